@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the game (release) and plays it. Arguments go to shardkeep and replace the default run.
+set -euo pipefail
+
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${SHARDKEEP_BUILD_DIR:-$repo/build/release}"
+source "$repo/scripts/deps.sh"
+shardkeep_install_deps
+
+cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSHARDKEEP_TESTS=OFF \
+  -DSHARDKEEP_SANITIZE=OFF -DSHARDKEEP_BENCH=OFF
+cmake --build "$build" -j"$(nproc)" --target shardkeep
+
+if (($# > 0)); then
+  exec "$build/shardkeep" "$@"
+fi
+# No window yet: a short headless run until the platform layer lands.
+exec "$build/shardkeep" --headless --frames 600

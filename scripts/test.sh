@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds everything with sanitizers (debug) and runs every test. Exits non-zero on any failure.
+set -euo pipefail
+
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${SHARDKEEP_BUILD_DIR:-$repo/build/test}"
+source "$repo/scripts/deps.sh"
+shardkeep_install_deps
+
+cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DSHARDKEEP_TESTS=ON \
+  -DSHARDKEEP_SANITIZE=ON -DSHARDKEEP_BENCH=ON
+cmake --build "$build" -j"$(nproc)"
+
+# A sanitizer report fails the test that triggered it, with a stack to read.
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# No tests found means the build lost them: that is a failure too. A hung test fails, not CI.
+ctest --test-dir "$build" --output-on-failure --no-tests=error --timeout 600 -j"$(nproc)"
