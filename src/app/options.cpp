@@ -1,0 +1,146 @@
+#include "app/options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <vector>
+
+namespace app {
+namespace {
+
+// Decimal digits only: no sign, no spaces, nothing after, nothing past 64 bits.
+std::optional<std::uint64_t> ParseUnsigned(std::string_view text) {
+  std::uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
+
+// One row per flag; adding a flag is adding a row (and its field in Options).
+struct Flag {
+  std::string_view name;       // "--frames"
+  std::string_view shortName;  // "-h", or empty
+  std::string_view valueName;  // "N" in the usage; empty for a switch
+  std::string_view wants;      // what a good value is, for error messages
+  std::string_view help;
+  bool (*store)(Options&, std::string_view value);  // false: the value is malformed
+};
+
+constexpr Flag kFlags[] = {
+    {"--headless", "", "", "", "run without a window, at fixed 60 Hz frames as fast as it goes",
+     [](Options& o, std::string_view) {
+       o.headless = true;
+       return true;
+     }},
+    {"--frames", "", "N", "a positive whole number",
+     "stop after N frames (default: run until stopped)",
+     [](Options& o, std::string_view v) {
+       o.frames = ParseUnsigned(v);
+       return o.frames.value_or(0) > 0;
+     }},
+    {"--seed", "", "N", "a whole number from 0 to 18446744073709551615",
+     "seed the random numbers, so a run can be repeated",
+     [](Options& o, std::string_view v) { return (o.seed = ParseUnsigned(v)).has_value(); }},
+    {"--data-dir", "", "DIR", "a directory",
+     "keep preferences in DIR (default: the user's data directory)",
+     [](Options& o, std::string_view v) {
+       o.dataDir = std::string(v);
+       return !v.empty();
+     }},
+    {"--help", "-h", "", "", "print this help and exit",
+     [](Options& o, std::string_view) {
+       o.help = true;
+       return true;
+     }},
+};
+
+const Flag* FindFlag(std::string_view name) {
+  for (const Flag& flag : kFlags) {
+    if (name == flag.name || (!flag.shortName.empty() && name == flag.shortName)) return &flag;
+  }
+  return nullptr;
+}
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+}  // namespace
+
+ParseResult ParseOptions(std::span<const std::string_view> args) {
+  ParseResult result;
+  // The first mistake is the one reported; the rest of the line is still read for --help.
+  auto fail = [&result](std::string message) {
+    if (result.error.empty()) result.error = std::move(message);
+  };
+
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    std::string_view name = arg;
+    std::optional<std::string_view> attached;  // --frames=600
+    if (const auto equals = arg.find('='); arg.starts_with("--") && equals != arg.npos) {
+      name = arg.substr(0, equals);
+      attached = arg.substr(equals + 1);
+    }
+
+    const Flag* flag = FindFlag(name);
+    if (flag == nullptr) {
+      const bool looksLikeFlag = name.size() > 1 && name.starts_with('-');
+      fail(looksLikeFlag ? "unknown option " + Quoted(name)
+                         : "unexpected argument " + Quoted(arg));
+      continue;
+    }
+    const std::string flagName(flag->name);
+
+    if (flag->valueName.empty()) {
+      if (attached) {
+        fail(flagName + " takes no value");
+      } else {
+        flag->store(result.options, {});
+      }
+      continue;
+    }
+
+    std::string_view value;
+    if (attached) {
+      value = *attached;
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      fail(flagName + " needs a value: " + std::string(flag->wants));
+      continue;
+    }
+    if (!flag->store(result.options, value)) {
+      fail(flagName + " wants " + std::string(flag->wants) + ", got " + Quoted(value));
+    }
+  }
+
+  if (result.options.help) result.error.clear();
+  return result;
+}
+
+ParseResult ParseOptions(int argc, const char* const* argv) {
+  std::vector<std::string_view> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return ParseOptions(args);
+}
+
+std::string Usage() {
+  auto label = [](const Flag& flag) {
+    std::string text;
+    if (!flag.shortName.empty()) text += std::string(flag.shortName) + ", ";
+    text += flag.name;
+    if (!flag.valueName.empty()) text += " " + std::string(flag.valueName);
+    return text;
+  };
+  std::size_t width = 0;
+  for (const Flag& flag : kFlags) width = std::max(width, label(flag).size());
+
+  std::string usage = "usage: shardkeep [options]\n\noptions:\n";
+  for (const Flag& flag : kFlags) {
+    std::string line = "  " + label(flag);
+    line.resize(width + 4, ' ');
+    usage += line + std::string(flag.help) + "\n";
+  }
+  return usage;
+}
+
+}  // namespace app

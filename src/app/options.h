@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace app {
+
+// What the command line asked for. Unset optionals mean "the default".
+struct Options {
+  bool headless = false;
+  std::optional<std::uint64_t> frames;  // unset: run until stopped
+  std::optional<std::uint64_t> seed;
+  std::optional<std::string> dataDir;  // unset: the user's data directory
+  bool help = false;
+
+  friend bool operator==(const Options&, const Options&) = default;
+};
+
+// Either options or what is wrong with the command line, in words meant for the player.
+struct ParseResult {
+  Options options;
+  std::string error;
+
+  bool Ok() const { return error.empty(); }
+};
+
+// `args` excludes the program name. Never prints and never exits, so tests can call it.
+// `--help` wins over mistakes elsewhere on the line: someone asking for help gets it.
+ParseResult ParseOptions(std::span<const std::string_view> args);
+ParseResult ParseOptions(int argc, const char* const* argv);
+
+// The usage text, one flag a line, ending with a newline.
+std::string Usage();
+
+}  // namespace app

@@ -1,0 +1,144 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace app {
+
+void PrintTo(const Options& o, std::ostream* out) {
+  *out << "{headless=" << o.headless << " frames=" << (o.frames ? std::to_string(*o.frames) : "-")
+       << " seed=" << (o.seed ? std::to_string(*o.seed) : "-")
+       << " dataDir=" << o.dataDir.value_or("-") << " help=" << o.help << "}";
+}
+
+namespace {
+
+using Args = std::vector<std::string_view>;
+
+std::string Joined(const Args& args) {
+  std::string text = "shardkeep";
+  for (std::string_view arg : args) text += " [" + std::string(arg) + "]";
+  return text;
+}
+
+Options With(void (*change)(Options&)) {
+  Options options;
+  change(options);
+  return options;
+}
+
+struct GoodLine {
+  Args args;
+  Options expected;
+};
+
+TEST(ParseOptions, AcceptsGoodCommandLines) {
+  const std::vector<GoodLine> cases = {
+      {{}, Options{}},
+      {{"--headless"}, With([](Options& o) { o.headless = true; })},
+      {{"--headless", "--frames", "600"}, With([](Options& o) {
+         o.headless = true;
+         o.frames = 600;
+       })},
+      {{"--frames=1"}, With([](Options& o) { o.frames = 1; })},
+      {{"--frames", "5", "--frames", "7"}, With([](Options& o) { o.frames = 7; })},
+      {{"--seed", "0"}, With([](Options& o) { o.seed = 0; })},
+      {{"--seed", "18446744073709551615"},
+       With([](Options& o) { o.seed = 18446744073709551615ull; })},
+      {{"--data-dir", "/tmp/a dir"}, With([](Options& o) { o.dataDir = "/tmp/a dir"; })},
+      {{"--data-dir=rel/dir"}, With([](Options& o) { o.dataDir = "rel/dir"; })},
+      // A value is taken as it stands, even when it looks like a flag.
+      {{"--data-dir", "--headless"}, With([](Options& o) { o.dataDir = "--headless"; })},
+      {{"--help"}, With([](Options& o) { o.help = true; })},
+      {{"-h"}, With([](Options& o) { o.help = true; })},
+  };
+  for (const GoodLine& line : cases) {
+    SCOPED_TRACE(Joined(line.args));
+    const ParseResult result = ParseOptions(line.args);
+    EXPECT_TRUE(result.Ok()) << result.error;
+    EXPECT_EQ(result.options, line.expected);
+  }
+}
+
+TEST(ParseOptions, HelpWinsOverMistakesOnTheSameLine) {
+  for (const Args& args : {Args{"--frames", "abc", "--help"}, Args{"--bogus", "-h"},
+                           Args{"-h", "stray"}}) {
+    SCOPED_TRACE(Joined(args));
+    const ParseResult result = ParseOptions(args);
+    EXPECT_TRUE(result.Ok()) << result.error;
+    EXPECT_TRUE(result.options.help);
+  }
+}
+
+struct BadLine {
+  Args args;
+  std::string error;
+};
+
+TEST(ParseOptions, NamesWhatIsWrongWithBadCommandLines) {
+  const std::string positive = "--frames wants a positive whole number, got ";
+  const std::string seedRange = "a whole number from 0 to 18446744073709551615";
+  const std::string seed = "--seed wants " + seedRange + ", got ";
+  const std::vector<BadLine> cases = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"--bogus=3"}, "unknown option '--bogus'"},
+      {{"--autoplay"}, "unknown option '--autoplay'"},
+      {{"play"}, "unexpected argument 'play'"},
+      {{"--headless", "-"}, "unexpected argument '-'"},
+      {{"--headless=yes"}, "--headless takes no value"},
+      {{"--frames"}, "--frames needs a value: a positive whole number"},
+      {{"--headless", "--seed"}, "--seed needs a value: " + seedRange},
+      {{"--data-dir"}, "--data-dir needs a value: a directory"},
+      {{"--frames", "abc"}, positive + "'abc'"},
+      {{"--frames", "-3"}, positive + "'-3'"},
+      {{"--frames", "12x"}, positive + "'12x'"},
+      {{"--frames", "0"}, positive + "'0'"},
+      {{"--frames", "+5"}, positive + "'+5'"},
+      {{"--frames", " 5"}, positive + "' 5'"},
+      {{"--frames", ""}, positive + "''"},
+      {{"--frames="}, positive + "''"},
+      {{"--frames", "1e3"}, positive + "'1e3'"},
+      {{"--seed", "-1"}, seed + "'-1'"},
+      {{"--seed", "18446744073709551616"}, seed + "'18446744073709551616'"},
+      {{"--seed", "0x10"}, seed + "'0x10'"},
+      {{"--data-dir", ""}, "--data-dir wants a directory, got ''"},
+      // The first mistake is the one reported.
+      {{"--frames", "abc", "--seed", "x", "--bogus"}, positive + "'abc'"},
+  };
+  for (const BadLine& line : cases) {
+    SCOPED_TRACE(Joined(line.args));
+    const ParseResult result = ParseOptions(line.args);
+    EXPECT_FALSE(result.Ok());
+    EXPECT_EQ(result.error, line.error);
+  }
+}
+
+TEST(ParseOptions, ArgvFormSkipsTheProgramName) {
+  const char* argv[] = {"shardkeep", "--frames", "3", "--headless"};
+  const ParseResult result = ParseOptions(4, argv);
+  ASSERT_TRUE(result.Ok()) << result.error;
+  EXPECT_EQ(result.options, With([](Options& o) {
+              o.headless = true;
+              o.frames = 3;
+            }));
+
+  const char* alone[] = {"--bogus"};  // argv[0] is never read as a flag
+  EXPECT_TRUE(ParseOptions(1, alone).Ok());
+}
+
+TEST(Usage, ListsEveryAcceptedFlagWithItsValue) {
+  const std::string usage = Usage();
+  EXPECT_TRUE(usage.starts_with("usage: shardkeep [options]\n"));
+  for (const char* entry : {"--headless", "--frames N", "--seed N", "--data-dir DIR",
+                            "-h, --help"}) {
+    EXPECT_NE(usage.find(std::string("  ") + entry + " "), std::string::npos) << entry;
+  }
+  EXPECT_TRUE(usage.ends_with("\n"));
+}
+
+}  // namespace
+}  // namespace app
