@@ -1,0 +1,60 @@
+#include "core/brim_manager.h"
+
+#include <string_view>
+
+#include "host/log.h"
+#include "host/prefs.h"
+#include "host/random.h"
+#include "host/world.h"
+
+namespace shardkeep {
+
+namespace {
+
+std::uint32_t Fnv1a(std::uint32_t seed, std::string_view text) {
+  std::uint32_t hash = 2166136261u ^ seed;
+  for (unsigned char c : text) {
+    hash ^= c;
+    hash *= 16777619u;
+  }
+  return hash;
+}
+
+}  // namespace
+
+void BrimAnalytics::OnGameStarted(int level) {
+  host::Log::Info("game started: level " + std::to_string(level));
+  onGameStarted.Invoke(level);
+}
+
+void BrimAnalytics::OnGameFinished(bool win, float score) {
+  host::Log::Info(std::string("game finished: ") + (win ? "won" : "lost") + ", score " +
+                  std::to_string(score));
+  onGameFinished.Invoke(win, score);
+}
+
+bool BrimAbTesting::IsPlayerSample(const std::string& sample) {
+  auto [it, added] = answers_.try_emplace(sample, false);
+  if (added) it->second = (Fnv1a(installId_, sample) & 1u) == 0;
+  return it->second;
+}
+
+void BrimManager::OnCreated() {
+  // The kit's own instance comes first, so the registry copy below already sees it.
+  if (!instance_) instance_ = host::Ref<BrimManager>(this);
+  BrimBehaviour::OnCreated();
+
+  host::Prefs& prefs = GetWorld().GetPrefs();
+  launches_ = prefs.GetInt(LAUNCHES_KEY, 0) + 1;
+  prefs.SetInt(LAUNCHES_KEY, launches_);
+  if (!prefs.HasKey(INSTALL_KEY))
+    prefs.SetInt(INSTALL_KEY, GetWorld().GetRandom().Range(1, 0x7fffffff));
+  abTesting_.SetInstallId(static_cast<std::uint32_t>(prefs.GetInt(INSTALL_KEY, 0)));
+}
+
+void BrimManager::OnDestroyed() {
+  BrimBehaviour::OnDestroyed();
+  if (instance_.Get() == this) instance_.Reset();
+}
+
+}  // namespace shardkeep

@@ -1,0 +1,36 @@
+#include "menus/dead_timer.h"
+
+#include <string>
+
+#include "host/tween.h"
+#include "host/ui.h"
+#include "host/world.h"
+
+namespace shardkeep {
+
+namespace {
+constexpr int kCountFrom = 3;
+constexpr float kCountTime = 3.0f;
+}  // namespace
+
+void DeadTimer::OnCreated() {
+  AMenu::OnCreated();
+  instance_ = host::Ref<DeadTimer>(this);
+  Hide();
+}
+
+void DeadTimer::Display() {
+  AMenu::Display();
+  ShowCount(kCountFrom);
+  GetWorld()
+      .Tweens()
+      .IntTo(kCountFrom, 0, kCountTime, [this](int count) { ShowCount(count); }, host::TweenTarget(*this))
+      .SetEase(host::Ease::Linear)
+      .OnComplete([this] { Hide(); });
+}
+
+void DeadTimer::ShowCount(int count) {
+  if (host::Text* text = _Text.Get()) text->text = "Respawn in " + std::to_string(count) + "...";
+}
+
+}  // namespace shardkeep

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "host/object.h"
+#include "menus/amenu.h"
+
+namespace shardkeep {
+
+// The in-game menu, owner of the level-end screens.
+class MenuGame : public AMenu {
+ public:
+  host::Ref<AMenu> loseMenu;
+  host::Ref<AMenu> winMenu;
+};
+
+}  // namespace shardkeep

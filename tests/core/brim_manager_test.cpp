@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "home_fixture.h"
+#include "host/log.h"
+#include "host/prefs.h"
+#include "host/random.h"
+
+namespace shardkeep {
+namespace {
+
+TEST(PublisherKit, CountsLaunchesAndKeepsItsSampleAnswersPerInstall) {
+  auto dir = std::filesystem::temp_directory_path() / ("shardkeep-kit-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  bool firstAnswer = false;
+  for (int launch = 1; launch <= 3; ++launch) {
+    host::World world{"Home"};
+    world.SetPrefs(std::make_unique<host::Prefs>(dir / "prefs.json"));
+    world.GetRandom().Seed(launch);  // a new seed each run must not change the install's answer
+    auto& kit = world.CreateObject("kit").Add<BrimManager>();
+    auto& game = world.CreateObject("game").Add<Game>();
+    EXPECT_EQ(BrimBehaviour::BRIMMANAGER(), &kit);
+    EXPECT_EQ(kit.LaunchCount(), launch);
+    EXPECT_EQ(kit.IsFirstTimeAppLaunched(), launch == 1);
+    bool answer = game.AB_TowerMenu();
+    if (launch == 1) firstAnswer = answer;
+    EXPECT_EQ(answer, firstAnswer);
+    EXPECT_EQ(game.AB_TowerMenu(), answer);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(PublisherKit, SampleAnswersDifferAcrossInstalls) {
+  int inSample = 0;
+  for (int install = 0; install < 40; ++install) {
+    host::World world;
+    world.GetRandom().Seed(install);
+    auto& kit = world.CreateObject("kit").Add<BrimManager>();
+    inSample += kit.AbTesting().IsPlayerSample("tower-menu") ? 1 : 0;
+  }
+  EXPECT_GT(inSample, 5);
+  EXPECT_LT(inSample, 35);
+}
+
+TEST(PublisherKit, ReportsGamesToTheLogAndListeners) {
+  host::World world;
+  auto& kit = world.CreateObject("kit").Add<BrimManager>();
+  int finished = 0;
+  kit.Analytics().onGameFinished.Add([&](bool win, float) { finished += win ? 10 : 1; });
+  host::LogCapture log;
+  kit.OnGameStarted(2);
+  kit.Analytics().OnGameFinished(true, 0);
+  kit.Analytics().OnGameFinished(false, 0);
+  EXPECT_TRUE(log.Contains("game started: level 2"));
+  EXPECT_TRUE(log.Contains("game finished: won"));
+  EXPECT_EQ(finished, 11);
+}
+
+}  // namespace
+}  // namespace shardkeep
