@@ -1,0 +1,96 @@
+#include "ai/cooldown.h"
+
+#include <utility>
+
+#include "host/log.h"
+#include "host/time.h"
+#include "host/world.h"
+#include "util/brim_utils.h"
+
+namespace shardkeep {
+
+namespace {
+
+host::Routine Loop(std::shared_ptr<Cooldown::Actions> actions, const host::Time* clock,
+                   float time) {
+  float elapsed = 0;
+  while (elapsed < time) {
+    co_await host::EndOfFrame{};
+    elapsed += clock->Delta();
+    // Held by copy: the action may replace itself while it runs.
+    if (auto onUpdate = actions->onUpdate) (*onUpdate)(elapsed);
+  }
+  if (actions->orphaned) co_return;  // destroyed by its own per-frame action
+  if (auto onComplete = actions->onComplete)
+    (*onComplete)();
+  else
+    host::Log::Error("a cooldown ran out with no completion action");
+  co_await host::NextFrame{};
+}
+
+}  // namespace
+
+Cooldown::Cooldown() : actions_(std::make_shared<Actions>()) {}
+
+Cooldown::~Cooldown() {
+  actions_->orphaned = true;
+  Kill();
+}
+
+Cooldown::Cooldown(Cooldown&& other)
+    : actions_(std::exchange(other.actions_, std::make_shared<Actions>())),
+      coroutine_(std::exchange(other.coroutine_, std::nullopt)) {
+  ++other.generation_;
+}
+
+Cooldown& Cooldown::operator=(Cooldown&& other) {
+  if (this == &other) return *this;
+  Kill();
+  actions_ = std::exchange(other.actions_, std::make_shared<Actions>());
+  coroutine_ = std::exchange(other.coroutine_, std::nullopt);
+  ++other.generation_;
+  return *this;
+}
+
+Cooldown Cooldown::New(float time, std::function<void()> onComplete) {
+  Cooldown cooldown;
+  cooldown.OnComplete(std::move(onComplete));
+  cooldown.Start(time);
+  return cooldown;
+}
+
+Cooldown& Cooldown::Start(float time) {
+  if (coroutine_) coroutine_->Stop();
+  const unsigned generation = ++generation_;
+  BrimUtils* utils = BrimUtils::Instance();
+  if (!utils) {
+    host::Log::Error("a cooldown cannot start: there is no BrimUtils");
+    coroutine_.reset();
+    return *this;
+  }
+  host::RoutineHandle handle =
+      utils->StartRoutine(Loop(actions_, &utils->GetWorld().GetTime(), time));
+  if (generation == generation_) coroutine_ = std::move(handle);
+  return *this;
+}
+
+void Cooldown::Kill() {
+  ++generation_;
+  if (!coroutine_) return;
+  coroutine_->Stop();
+  coroutine_.reset();
+}
+
+Cooldown& Cooldown::OnUpdate(std::function<void(float elapsed)> onUpdate) {
+  actions_->onUpdate =
+      onUpdate ? std::make_shared<const std::function<void(float)>>(std::move(onUpdate)) : nullptr;
+  return *this;
+}
+
+Cooldown& Cooldown::OnComplete(std::function<void()> onComplete) {
+  actions_->onComplete =
+      onComplete ? std::make_shared<const std::function<void()>>(std::move(onComplete)) : nullptr;
+  return *this;
+}
+
+}  // namespace shardkeep
