@@ -52,6 +52,12 @@ void World::ForEachLive(F&& call, bool needFirstFrame) {
   }
 }
 
+template <class F>
+void World::ForEachSystem(F&& call) {
+  // By index: a system may be added from inside another's call (first use of a facility).
+  for (std::size_t i = 0; i < systems_.size(); ++i) call(*systems_[i].system);
+}
+
 void World::Frame(float realDelta) {
   if (realDelta < 0) realDelta = 0;
   time_.realDelta_ = realDelta;
@@ -62,7 +68,7 @@ void World::Frame(float realDelta) {
 
   phase_ = FramePhase::Input;
   input_->BeginFrame(realDelta);
-  for (auto& entry : systems_) entry.system->BeginFrame(*this);
+  ForEachSystem([&](FrameSystem& system) { system.BeginFrame(*this); });
 
   phase_ = FramePhase::Physics;
   time_.physicsDebt_ += time_.delta_;
@@ -73,7 +79,7 @@ void World::Frame(float realDelta) {
     time_.physicsNow_ += Time::kPhysicsStep;
     time_.inPhysics_ = true;
     ForEachLive([](Behaviour& b) { b.OnPhysicsStep(); }, true);
-    for (auto& entry : systems_) entry.system->PhysicsStep(*this, Time::kPhysicsStep);
+    ForEachSystem([&](FrameSystem& system) { system.PhysicsStep(*this, Time::kPhysicsStep); });
     time_.inPhysics_ = false;
     ++steps;
   }
@@ -95,18 +101,18 @@ void World::Frame(float realDelta) {
   phase_ = FramePhase::Advance;
   routines_->ResumeWaiting();
   tweens_->Advance(time_.delta_, realDelta);
-  for (auto& entry : systems_) entry.system->Advance(*this);
+  ForEachSystem([&](FrameSystem& system) { system.Advance(*this); });
 
   phase_ = FramePhase::AfterUpdate;
   ForEachLive([](Behaviour& b) { b.OnAfterFrame(); }, true);
 
   phase_ = FramePhase::Draw;
-  for (auto& entry : systems_) entry.system->Draw(*this);
+  ForEachSystem([&](FrameSystem& system) { system.Draw(*this); });
 
   phase_ = FramePhase::EndOfFrame;
   routines_->ResumeEndOfFrame();
   RunPendingDestructions(false);
-  for (auto& entry : systems_) entry.system->EndFrame(*this);
+  ForEachSystem([&](FrameSystem& system) { system.EndFrame(*this); });
   CompactBehaviours();
   phase_ = FramePhase::Idle;
 }

@@ -169,6 +169,8 @@ class World {
 
   template <class F>
   void ForEachLive(F&& call, bool needFirstFrame);
+  template <class F>
+  void ForEachSystem(F&& call);
 
   Time time_;
   std::unique_ptr<RoutineScheduler> routines_;

@@ -1,0 +1,76 @@
+// Posing child transforms from a state's tracks.
+#include <algorithm>
+#include <cmath>
+
+#include "host/animation.h"
+
+namespace host {
+
+namespace {
+
+// Linear between keys, held beyond the first and last.
+Vec3 Sample(const std::vector<PoseKey>& keys, float time) {
+  if (time <= keys.front().time) return keys.front().value;
+  if (time >= keys.back().time) return keys.back().value;
+  auto after = std::upper_bound(keys.begin(), keys.end(), time,
+                                [](float t, const PoseKey& key) { return t < key.time; });
+  const PoseKey& a = *(after - 1);
+  const PoseKey& b = *after;
+  return glm::mix(a.value, b.value, (time - a.time) / (b.time - a.time));
+}
+
+}  // namespace
+
+Transform* Animator::FindPart(std::string_view path) const {
+  Transform* part = &GetTransform();
+  while (part && !path.empty()) {
+    const std::size_t slash = path.find('/');
+    const std::string_view name = path.substr(0, slash);
+    if (!name.empty()) part = part->FindChild(name);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return part;
+}
+
+void Animator::ApplyPose(const AnimatorState& state) {
+  if (state.pose.empty()) return;
+  const double played = state.looping ? std::fmod(clipTime_, static_cast<double>(state.length))
+                                      : std::min(clipTime_, static_cast<double>(state.length));
+  const float time = static_cast<float>(played);
+  for (const PoseTrack& track : state.pose) {
+    auto rest = std::find_if(restPoses_.begin(), restPoses_.end(),
+                             [&](const RestPose& r) { return r.path == track.path; });
+    Transform* part = rest != restPoses_.end() ? rest->part.Get() : nullptr;
+    if (!part) {
+      part = FindPart(track.path);
+      if (!part) {
+        TellOnce("part " + track.path, "state \"" + state.name + "\" poses \"" + track.path +
+                                           "\", which is not below this object");
+        continue;
+      }
+      // The pose it had before the animator first moved it, to go back to.
+      const RestPose pose{track.path, Ref<Transform>(part), part->LocalPosition(),
+                          part->LocalRotation(), part->LocalScale()};
+      if (rest != restPoses_.end()) *rest = pose;
+      else restPoses_.push_back(pose);
+    }
+    if (!track.position.empty()) part->SetLocalPosition(Sample(track.position, time));
+    if (!track.rotation.empty()) {
+      const Vec3 euler = Sample(track.rotation, time);
+      part->SetLocalRotation(EulerDegrees(euler.x, euler.y, euler.z));
+    }
+    if (!track.scale.empty()) part->SetLocalScale(Sample(track.scale, time));
+  }
+}
+
+void Animator::RestorePoses() {
+  for (const RestPose& rest : restPoses_) {
+    Transform* part = rest.part.Get();
+    if (!part) continue;
+    part->SetLocalPosition(rest.position);
+    part->SetLocalRotation(rest.rotation);
+    part->SetLocalScale(rest.scale);
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,74 @@
+#include <array>
+#include <mutex>
+
+#include "host/log.h"
+#include "host/physics.h"
+
+namespace host {
+
+namespace {
+
+struct LayerTable {
+  std::mutex mutex;
+  std::array<std::string, Layers::kCount> names{"Default"};
+};
+
+LayerTable& Table() {
+  static LayerTable table;
+  return table;
+}
+
+int Find(const LayerTable& table, std::string_view name) {
+  for (int i = 0; i < Layers::kCount; ++i)
+    if (!table.names[i].empty() && table.names[i] == name) return i;
+  return -1;
+}
+
+}  // namespace
+
+int Layers::Register(std::string_view name) {
+  if (name.empty()) {
+    Log::Error("a physics layer needs a name");
+    return -1;
+  }
+  LayerTable& table = Table();
+  std::lock_guard lock(table.mutex);
+  if (int found = Find(table, name); found >= 0) return found;
+  for (int i = 0; i < kCount; ++i) {
+    if (table.names[i].empty()) {
+      table.names[i] = std::string(name);
+      return i;
+    }
+  }
+  Log::Error("physics layer '" + std::string(name) + "' does not fit: all " +
+             std::to_string(kCount) + " layers are taken");
+  return -1;
+}
+
+int Layers::IndexOf(std::string_view name) {
+  LayerTable& table = Table();
+  std::lock_guard lock(table.mutex);
+  return name.empty() ? -1 : Find(table, name);
+}
+
+std::string Layers::NameOf(int layer) {
+  if (layer < 0 || layer >= kCount) return {};
+  LayerTable& table = Table();
+  std::lock_guard lock(table.mutex);
+  return table.names[layer];
+}
+
+LayerMask LayerMask::FromNames(std::initializer_list<std::string_view> names) {
+  LayerMask mask;
+  for (std::string_view name : names) {
+    int layer = Layers::IndexOf(name);
+    if (layer < 0) {
+      Log::Error("unknown physics layer '" + std::string(name) + "' left out of a layer mask");
+      continue;
+    }
+    mask.bits |= Of(layer).bits;
+  }
+  return mask;
+}
+
+}  // namespace host
