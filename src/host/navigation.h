@@ -1,0 +1,230 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "host/math.h"
+#include "host/scene.h"
+#include "host/world.h"
+
+namespace host {
+
+// ---- areas ----
+// Every walkable triangle carries an area id; path queries take a mask where bit n lets the
+// path use area n. Area 0 is plain ground.
+inline constexpr int kNavGround = 0;
+inline constexpr int kNavAreaCount = 16;    // ids 0..15: the mesh keeps one flag bit per area
+inline constexpr int kNavNotWalkable = -1;  // solid, blocks, never part of the mesh
+inline constexpr int kNavAllAreas = -1;     // mask with every bit set
+
+// ---- what to bake ----
+
+// A volume that blocks and is never walkable, even where it is lower than the climb.
+struct NavObstacle {
+  Vec3 center{0, 0, 0};
+  Vec3 size{1, 1, 1};
+  Quat rotation{1, 0, 0, 0};
+};
+
+// Map geometry in world space. A triangle faces the side that (b - a) x (c - a) points to;
+// only upward-facing triangles flatter than the slope limit become walkable.
+struct NavGeometry {
+  std::vector<Vec3> vertices;
+  std::vector<int> indices;  // three per triangle
+  std::vector<int> areas;    // one per triangle: 0..kNavAreaCount-1 or kNavNotWalkable
+  std::vector<NavObstacle> obstacles;
+
+  // All six faces, facing out; the top is what ends up walkable. Refuses (logs, false) a
+  // negative size or an area id out of range.
+  bool AddBox(Vec3 center, Vec3 size, Quat rotation = QuatIdentity(), int area = kNavGround);
+  // Refuses the whole batch (logs, false) on an index out of range, a count that is not a
+  // multiple of three, or an area id out of range.
+  bool AddTriangles(std::span<const Vec3> vertices, std::span<const int> indices, int area);
+  bool AddTriangle(Vec3 a, Vec3 b, Vec3 c, int area = kNavGround);
+  // The box blocks whatever it overlaps; its top is never walkable.
+  bool AddObstacleBox(Vec3 center, Vec3 size, Quat rotation = QuatIdentity());
+
+  std::size_t TriangleCount() const { return indices.size() / 3; }
+  void Clear();
+};
+
+struct NavBakeSettings {
+  float agentRadius = 0.4f;    // the mesh keeps this far from walls and drops
+  float agentHeight = 2.0f;    // clearance needed under ceilings
+  float maxClimb = 0.4f;       // steps up or down this high are walked over
+  float maxSlope = 45.0f;      // degrees, below 90
+  float cellSize = 0.2f;       // horizontal resolution of the bake
+  float cellHeight = 0.1f;     // vertical resolution of the bake
+  float minRegionArea = 2.0f;  // square units: smaller isolated patches are dropped
+};
+
+// ---- paths ----
+
+enum class NavPathStatus { Complete, Partial, Invalid };
+
+// Straight-line corners from the start (on the mesh) to the end. Partial paths end at the
+// reachable point closest to the target. Reuse one object for repeated queries: the corner
+// storage is kept.
+struct NavPath {
+  NavPathStatus status = NavPathStatus::Invalid;
+  std::vector<Vec3> corners;
+
+  bool IsComplete() const { return status == NavPathStatus::Complete; }
+  bool IsValid() const { return status != NavPathStatus::Invalid && !corners.empty(); }
+  float Length() const;
+  void Clear() {
+    status = NavPathStatus::Invalid;
+    corners.clear();
+  }
+};
+
+class NavAgent;
+
+// The navigation mesh of one world, its queries and its agents. Agents move in Advance, on the
+// scaled frame delta.
+class Navigation final : public FrameSystem {
+ public:
+  // The world's navigation, created on first use.
+  static Navigation& Of(World& world);
+
+  Navigation();
+  ~Navigation() override;
+  Navigation(const Navigation&) = delete;
+  Navigation& operator=(const Navigation&) = delete;
+
+  // Replaces the current mesh. On failure logs what failed and leaves no mesh at all.
+  bool Bake(const NavGeometry& geometry, const NavBakeSettings& settings = {});
+  void Clear();
+  bool HasMesh() const;
+  int PolygonCount() const;
+  const NavBakeSettings& BakeSettings() const { return settings_; }
+  // Bumped by every bake and clear, so holders of mesh positions know to look again.
+  std::uint32_t MeshGeneration() const { return generation_; }
+
+  // Fills `out` (its storage is reused) and returns whether there is anything to follow, i.e.
+  // the status is Complete or Partial. Complete means the target itself stands on the mesh
+  // within ReachTolerance() horizontally and the climb vertically, and the path gets there.
+  // Invalid: no mesh, or nothing near the start within the area mask.
+  bool CalculatePath(Vec3 from, Vec3 to, int areaMask, NavPath& out);
+  // The closest point on the mesh within maxDistance of `point`.
+  std::optional<Vec3> SamplePosition(Vec3 point, float maxDistance, int areaMask = kNavAllAreas);
+
+  // How far off the mesh a target may stand and still be reached. Unless set (or set
+  // negative), the baked agent radius plus one cell.
+  float ReachTolerance() const;
+  void SetReachTolerance(float horizontal) { reachTolerance_ = horizontal; }
+  // Paths prefer cheap areas; the cost multiplies the distance walked (default 1, at least 1).
+  bool SetAreaCost(int area, float cost);
+  float AreaCost(int area) const;
+
+  std::size_t AgentCount() const { return agents_.size(); }
+
+  void Advance(World& world) override;
+
+ private:
+  friend class NavAgent;
+  struct Query;
+
+  // Recast's end of the bake: serialised mesh data for one tile, allocated for the mesh to own.
+  static bool BuildMeshData(const NavGeometry& geometry, const NavBakeSettings& settings,
+                            unsigned char** data, int* size);
+
+  // For agents: the polygon under `point` (0 if none) and the point on it.
+  std::uint64_t FindPolygon(Vec3 point, int areaMask, Vec3& onMesh);
+  // Slides from `from` towards `to` along the surface; updates `polygon`, returns the end point
+  // at mesh height.
+  Vec3 MoveAlongSurface(std::uint64_t& polygon, Vec3 from, Vec3 to, int areaMask);
+  void Register(NavAgent& agent);
+  void Unregister(NavAgent& agent);
+  // Fills pushes_: how far each agent is shoved this frame to keep clear of the others.
+  void ComputePushes(float dt);
+
+  std::unique_ptr<Query> query_;
+  NavBakeSettings settings_;
+  float reachTolerance_ = -1;
+  std::uint32_t generation_ = 0;
+  std::vector<NavAgent*> agents_;
+  // Reused every frame by ComputePushes: what each agent looks like to the others, packed.
+  struct Walker {
+    Vec3 position;
+    Vec3 velocity;
+    float radius;
+    float height;
+    bool avoids;
+  };
+  std::vector<Walker> walkers_;
+  std::vector<Vec3> pushes_;
+  std::vector<std::uint32_t> cellStarts_;   // per grid cell, into cellMembers_
+  std::vector<std::uint32_t> cellMembers_;  // agent slots, grouped by cell
+  std::vector<std::uint32_t> memberCells_;  // each agent's cell, or none
+};
+
+// Walks its object over the mesh along a path: accelerates up to speed, turns to face its
+// motion, stays on the surface and stops once the rest of the path is within the stopping
+// distance. A disabled agent does nothing and drops its path.
+class NavAgent : public Behaviour {
+ public:
+  ~NavAgent() override;
+
+  float speed = 3.5f;
+  float acceleration = 8.0f;
+  float angularSpeed = 360.0f;  // degrees per second
+  float radius = 0.4f;
+  float height = 2.0f;
+  float stoppingDistance = 0.0f;
+  int areaMask = kNavAllAreas;
+  bool isStopped = false;  // keeps the path but does not move
+  // Steps aside from other such agents within radius, passing oncoming ones on the same side.
+  bool avoidOthers = true;
+
+  // Plans from the object's position; false (and no path) when nothing can be followed.
+  bool SetDestination(Vec3 target);
+  // Follows the given corners; false and no change for an invalid path.
+  bool SetPath(const NavPath& path);
+  void ResetPath();
+  bool HasPath() const { return path_.IsValid(); }
+  NavPathStatus PathStatus() const { return HasPath() ? path_.status : NavPathStatus::Invalid; }
+  const NavPath& Path() const { return path_; }
+  // From the object's position, with this agent's area mask.
+  bool CalculatePath(Vec3 target, NavPath& out) const;
+
+  // Along the rest of the path; 0 without one.
+  float RemainingDistance() const;
+  Vec3 Velocity() const { return velocity_; }
+  Vec3 Destination() const { return destination_; }
+  // False while the object stands nowhere near the mesh.
+  bool IsOnMesh() const {
+    return polygon_ != 0 && navigation_ && generation_ == navigation_->MeshGeneration();
+  }
+
+ protected:
+  void OnEnabled() override;
+  void OnDisabled() override;
+
+ private:
+  friend class Navigation;
+  void Step(Navigation& navigation, float dt, Vec3 push);
+  bool IsWalking() const { return HasPath() && !isStopped && !arrived_; }
+  bool Relocate(Navigation& navigation, Vec3 position, Vec3& onMesh);
+  void BeginPath(Vec3 position);
+  void SkipReachedCorners(Vec3 position, float reach);
+  float RemainingFrom(Vec3 position) const;
+  void TurnTowards(Vec3 direction, float dt);
+
+  NavPath path_;
+  std::size_t nextCorner_ = 0;
+  Vec3 destination_{0, 0, 0};
+  Vec3 velocity_{0, 0, 0};
+  Vec3 lastPosition_{0, 0, 0};
+  std::uint64_t polygon_ = 0;
+  std::uint32_t generation_ = 0;
+  bool arrived_ = false;
+  Navigation* navigation_ = nullptr;
+  std::size_t slot_ = 0;
+};
+
+}  // namespace host
