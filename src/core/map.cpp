@@ -9,6 +9,7 @@
 #include "host/world.h"
 #include "menus/dead_timer.h"
 #include "towers/player.h"
+#include "waves/wave_manager.h"
 
 namespace shardkeep {
 
@@ -64,5 +65,7 @@ void Map::RespawnPlayer() {
     if (Character* hero = player ? player->Character.Get() : nullptr) hero->Respawn();
   });
 }
+
+void Map::StartFirstWave() { WaveManager::StartSet(waveSet); }
 
 }  // namespace shardkeep

@@ -32,6 +32,7 @@ class Map : public BrimBehaviour {
                           const std::function<void(Enemy&)>& action);
 
   void RespawnPlayer();
+  void StartFirstWave();
 
  protected:
   void OnCreated() override;

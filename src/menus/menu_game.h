@@ -5,9 +5,10 @@
 
 namespace shardkeep {
 
-// The in-game menu, owner of the level-end screens.
+// The in-game menu, owner of the build menu and the level-end screens.
 class MenuGame : public AMenu {
  public:
+  host::Ref<AMenu> buildMenu;
   host::Ref<AMenu> loseMenu;
   host::Ref<AMenu> winMenu;
 };

@@ -1,0 +1,150 @@
+#include "content/enemy_builder.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "content/enemy_models.h"
+#include "enemies/enemy.h"
+#include "enemies/enemy_animation.h"
+#include "enemies/enemy_brain.h"
+#include "enemies/enemy_fx.h"
+#include "enemies/enemy_states.h"
+#include "enemies/floating_text.h"
+#include "host/animation.h"
+#include "host/navigation.h"
+#include "host/physics.h"
+#include "host/render.h"
+#include "host/ui.h"
+#include "host/world.h"
+
+namespace shardkeep::content {
+
+namespace {
+
+// A burst is a one-off: its copy takes itself away once the effect is long gone (the enemy
+// drops the effect itself after a second).
+constexpr float kDeathBurstCopyLife = 2.5f;
+
+host::TemplateRef DamageNumberTemplate(const std::string& kindName, const DamageNumberLook& look) {
+  return std::make_shared<host::Template>(
+      kindName + " damage number",
+      [look](host::World& world, host::Transform* parent) -> host::SceneObject& {
+        host::SceneObject& root = world.CreateObject("damage number", parent);
+        auto& text = root.Add<host::Text3D>();
+        text.fontSize = look.fontSize;
+        text.color = look.color;
+        auto& floating = root.Add<FloatingText>();
+        floating.LifeTime = look.lifeTime;
+        floating.FadeEnd = look.fadeEnd;
+        floating.TextColor = look.color;
+        return root;
+      });
+}
+
+host::TemplateRef DeathBurstTemplate(const std::string& kindName, const EnemyEffectLook& look) {
+  return std::make_shared<host::Template>(
+      kindName + " death burst",
+      [look](host::World& world, host::Transform* parent) -> host::SceneObject& {
+        host::SceneObject& root = world.CreateObject("death burst", parent);
+        root.GetTransform().SetLocalPosition({0, look.height, 0});
+        auto& burst = root.Add<host::ParticleEffect>();
+        burst.duration = look.duration;
+        burst.looping = false;
+        burst.playOnEnable = true;
+        burst.color = look.color;
+        world.Destroy(root, std::max(kDeathBurstCopyLife, look.duration));
+        return root;
+      });
+}
+
+// Played by EnemyFx when it needs them, never by becoming active.
+host::ParticleEffect& Effect(host::SceneObject& root, const char* name,
+                             const EnemyEffectLook& look) {
+  host::SceneObject& object = root.CreateChild(name);
+  object.GetTransform().SetLocalPosition({0, look.height, 0});
+  auto& effect = object.Add<host::ParticleEffect>();
+  effect.duration = look.duration;
+  effect.looping = false;
+  effect.playOnEnable = false;
+  effect.color = look.color;
+  return effect;
+}
+
+host::Slider& HealthBar(host::SceneObject& root, const EnemyLook& look) {
+  host::SceneObject& object = root.CreateChild("HealthBar");
+  object.GetTransform().SetLocalPosition({0, look.barHeight, 0});
+  auto& layout = object.Add<host::RectLayout>();
+  layout.inWorld = true;
+  layout.SetFixed({0.5f, 0.5f}, look.barSize);
+  auto& bar = object.Add<host::Slider>();
+  bar.fillColor = look.barFill;
+  return bar;
+}
+
+struct Parts {
+  EnemyKind kind;
+  host::TemplateRef damageNumber;
+  host::TemplateRef deathBurst;
+};
+
+host::SceneObject& BuildEnemy(const Parts& parts, host::World& world, host::Transform* parent) {
+  const EnemyKind& kind = parts.kind;
+  const EnemyKindRecord& record = *kind.record;
+  const EnemyLook& look = record.look;
+
+  host::SceneObject& root = world.CreateObject(kind.tag(), parent);
+  root.SetLayer(EnemyLayer());
+
+  // The enemy finds its agent and animator at creation, the brain its enemy and the effects
+  // their enemy: all of them are in place before the batch lets any creation step run.
+  Enemy& enemy = root.Add<Enemy>();
+  enemy.settings = kind.data;
+  EnemyBrain& brain = root.Add<EnemyBrain>();
+  brain._container = kind.states;
+  EnemyFx& fx = root.Add<EnemyFx>();
+
+  auto& agent = root.Add<host::NavAgent>();
+  agent.speed = record.agent.speed;
+  agent.acceleration = record.agent.acceleration;
+  agent.angularSpeed = record.agent.angularSpeed;
+  agent.radius = record.agent.radius;
+  agent.height = record.agent.height;
+  agent.areaMask = record.agent.areaMask;
+
+  // On the root itself: the hero's weapon looks for the Enemy on the collider's own object.
+  auto& collider = root.Add<host::CapsuleCollider>();
+  collider.SetRadius(look.colliderRadius);
+  collider.SetHeight(look.colliderHeight);
+  collider.SetCenter({0, look.colliderHeight / 2, 0});
+
+  host::SceneObject& model = BuildEnemyModel(root, look);
+  model.Add<host::Animator>(kind.animator);
+  model.Add<EnemyAnimation>();
+
+  fx._hitFx = host::Ref<host::ParticleEffect>(Effect(root, "HitFx", look.hitFx));
+  fx._spawnFx = host::Ref<host::ParticleEffect>(Effect(root, "SpawnFx", look.spawnFx));
+  fx._slider = host::Ref<host::Slider>(HealthBar(root, look));
+  fx._floatingText = parts.damageNumber;
+  fx._deathFx = parts.deathBurst;
+  return root;
+}
+
+}  // namespace
+
+int EnemyLayer() {
+  static const int layer = host::Layers::Register("Enemy");
+  return layer;
+}
+
+host::TemplateRef EnemyTemplate(const EnemyKind& kind) {
+  auto parts = std::make_shared<Parts>(Parts{
+      kind, DamageNumberTemplate(kind.tag(), kind.record->look.damageNumber),
+      DeathBurstTemplate(kind.tag(), kind.record->look.deathFx)});
+  return std::make_shared<host::Template>(
+      kind.tag(), [parts](host::World& world, host::Transform* parent) -> host::SceneObject& {
+        return BuildEnemy(*parts, world, parent);
+      });
+}
+
+}  // namespace shardkeep::content

@@ -1,0 +1,147 @@
+#include "content/enemy_kind.h"
+
+#include "host/animation.h"
+#include "host/assets.h"
+
+namespace shardkeep::content {
+
+namespace {
+
+float Positive(const host::FieldReader& in, std::string_view name, float fallback) {
+  const float value = in.Get<float>(name, fallback);
+  if (!(value > 0)) in.Fail(name, "must be above 0");
+  return value;
+}
+
+float NotNegative(const host::FieldReader& in, std::string_view name, float fallback) {
+  const float value = in.Get<float>(name, fallback);
+  if (value < 0) in.Fail(name, "must not be negative");
+  return value;
+}
+
+// EnemyData checks its own numbers; these are about how they sit together in a kind.
+void CheckData(const EnemyData& data, const host::FieldReader& in) {
+  if (data.name.empty()) in.Fail("name", "must not be empty: it is the kind's pool tag");
+  if (data.deaggroRange < data.aggroRange)
+    in.Fail("deaggroRange", "must not be below aggroRange: a chased hero would be given up "
+                            "on while still in aggro range");
+}
+
+// Clips and parameters the enemy's code and the attack relay rely on.
+void CheckAnimator(const host::AnimatorController& controller, const host::FieldReader& in) {
+  for (const char* parameter : {"Move", "Attack", "Damaged", "Death"}) {
+    if (controller.FindParameter(parameter) < 0)
+      in.Fail("animator", controller.Source() + " has no parameter \"" + parameter + "\"");
+  }
+  bool start = false, hit = false, end = false;
+  for (const auto& state : controller.States()) {
+    for (const auto& event : state.events) {
+      start = start || event.operation == "OnStartAttack";
+      hit = hit || event.operation == "OnHitAttack";
+      end = end || event.operation == "OnEndAttack";
+    }
+  }
+  if (!start || !hit || !end)
+    in.Fail("animator", controller.Source() +
+                            " needs the clip events OnStartAttack, OnHitAttack and OnEndAttack");
+}
+
+}  // namespace
+
+EnemyAgentSettings EnemyAgentSettings::FromJson(const host::FieldReader& in) {
+  EnemyAgentSettings s;
+  s.speed = Positive(in, "speed", s.speed);
+  s.acceleration = Positive(in, "acceleration", s.acceleration);
+  s.angularSpeed = Positive(in, "angularSpeed", s.angularSpeed);
+  s.radius = Positive(in, "radius", s.radius);
+  s.height = Positive(in, "height", s.height);
+  s.areaMask = in.Get<int>("areaMask", s.areaMask);
+  return s;
+}
+
+EnemyEffectLook EnemyEffectLook::FromJson(const host::FieldReader& in) {
+  EnemyEffectLook e;
+  e.height = NotNegative(in, "height", e.height);
+  e.duration = Positive(in, "duration", e.duration);
+  e.color = in.Get<host::Color>("color");
+  return e;
+}
+
+DamageNumberLook DamageNumberLook::FromJson(const host::FieldReader& in) {
+  DamageNumberLook n;
+  n.lifeTime = Positive(in, "lifeTime", n.lifeTime);
+  n.fadeEnd = in.Get<bool>("fadeEnd", n.fadeEnd);
+  n.color = in.Get<host::Color>("color");
+  n.fontSize = Positive(in, "fontSize", n.fontSize);
+  return n;
+}
+
+EnemyLook EnemyLook::FromJson(const host::FieldReader& in) {
+  EnemyLook look;
+  look.model = in.GetOneOf<EnemyModel>(
+      "model",
+      {{"grunt", EnemyModel::Grunt}, {"runner", EnemyModel::Runner}, {"brute", EnemyModel::Brute}});
+  look.scale = Positive(in, "scale", look.scale);
+  look.body = in.Get<host::Color>("body");
+  look.trim = in.Get<host::Color>("trim");
+  look.accent = in.Get<host::Color>("accent");
+
+  const host::FieldReader collider = in.Object("collider");
+  look.colliderRadius = Positive(collider, "radius", look.colliderRadius);
+  look.colliderHeight = Positive(collider, "height", look.colliderHeight);
+  if (look.colliderHeight < 2 * look.colliderRadius)
+    collider.Fail("height", "must be at least twice the radius: the caps are part of it");
+
+  const host::FieldReader bar = in.Object("healthBar");
+  look.barHeight = Positive(bar, "height", look.barHeight);
+  look.barSize = bar.Get<host::Vec2>("size", look.barSize);
+  if (!(look.barSize.x > 0 && look.barSize.y > 0)) bar.Fail("size", "must be above 0 both ways");
+  look.barFill = bar.Get<host::Color>("fill", look.barFill);
+
+  look.hitFx = EnemyEffectLook::FromJson(in.Object("hitFx"));
+  look.spawnFx = EnemyEffectLook::FromJson(in.Object("spawnFx"));
+  look.deathFx = EnemyEffectLook::FromJson(in.Object("deathFx"));
+  look.damageNumber = DamageNumberLook::FromJson(in.Object("damageNumber"));
+  return look;
+}
+
+EnemyKindRecord EnemyKindRecord::FromJson(const host::FieldReader& in) {
+  EnemyKindRecord r;
+  r.animator = in.Get<std::string>("animator");
+  r.states = in.Get<std::string>("states");
+  r.agent = EnemyAgentSettings::FromJson(in.Object("agent"));
+  r.look = EnemyLook::FromJson(in.Object("look"));
+  return r;
+}
+
+EnemyKind LoadEnemyKind(host::Assets& assets, std::string_view path) {
+  EnemyKind kind;
+  kind.file = std::string(path);
+  kind.data = assets.Load<EnemyData>(path);
+  kind.record = assets.Load<EnemyKindRecord>(path);
+
+  const auto document = assets.LoadJson(path);
+  const host::FieldReader in(*document, assets.DisplayName(path));
+  CheckData(*kind.data, in);
+
+  // Errors inside the named files name those files; a missing one is blamed on this field.
+  auto requireAsset = [&](const std::string& named, std::string_view field) {
+    if (!assets.Exists(named)) in.Fail(field, "no asset \"" + named + "\"");
+  };
+  requireAsset(kind.record->animator, "animator");
+  kind.animator = assets.Load<host::AnimatorController>(kind.record->animator);
+  CheckAnimator(*kind.animator, in);
+  requireAsset(kind.record->states, "states");
+  kind.states = assets.Load<StatesContainer>(kind.record->states);
+  if (kind.states->states.empty()) in.Fail("states", kind.record->states + " lists no states");
+  return kind;
+}
+
+std::vector<EnemyKind> LoadEnemyKinds(host::Assets& assets, std::string_view folder) {
+  std::vector<EnemyKind> kinds;
+  for (const std::string& path : assets.List(folder, "json"))
+    kinds.push_back(LoadEnemyKind(assets, path));
+  return kinds;
+}
+
+}  // namespace shardkeep::content

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ai/a_state.h"
+#include "ai/cooldown.h"
+#include "ai/state_registry.h"
+#include "enemies/attack_state.h"
+#include "enemies/enemy.h"
+#include "host/object.h"
+#include "host/scene.h"
+#include "host/tween.h"
+
+namespace shardkeep {
+
+// Turns the enemy to its target, starts the attack animation once it faces it, and lands the
+// blow when the animation says so. The blows follow the animation's events, not the ticks.
+class EAttack : public AState<Enemy> {
+ public:
+  void Init(StateMachine<Enemy>& stateMachine) override;
+  void OnUpdate() override;
+  void OnExit() override;
+
+  // True when a new attack may start.
+  bool canAttack() const { return _canAttack; }
+
+ protected:
+  virtual void OnAttack(AttackState state);
+
+ private:
+  void Attack();
+  bool CheckIfCanAttack() const;
+  // Cosine of the angle between the facing and the target; 0 on top of it.
+  float AttackDirection() const;
+
+  host::Ref<host::Transform> _transform;
+  bool _canAttack = true;
+  Cooldown _cooldown;
+  host::TweenHandle _turn;
+};
+SHARDKEEP_REGISTER_STATE(Enemy, EAttack);
+
+}  // namespace shardkeep
