@@ -1,14 +1,18 @@
 #pragma once
 
+#include "hero/battle_ui.h"
 #include "host/object.h"
 #include "menus/amenu.h"
+#include "towers/menu_build.h"
 
 namespace shardkeep {
 
-// The in-game menu, owner of the build menu and the level-end screens.
+// The in-game menu, owner of the build menu, the battle controls and the level-end screens.
 class MenuGame : public AMenu {
  public:
-  host::Ref<AMenu> buildMenu;
+  host::Ref<AMenu> pauseMenu;
+  host::Ref<MenuBuild> buildMenu;
+  host::Ref<Battle_UI> battleUI;
   host::Ref<AMenu> loseMenu;
   host::Ref<AMenu> winMenu;
 };

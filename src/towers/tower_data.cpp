@@ -22,11 +22,13 @@ TowerData TowerData::FromJson(const host::FieldReader& in) {
   if (data.damages < 0)
     in.Fail("damages", "must be 0 or more, got " + std::to_string(data.damages));
   data.range = in.Get<float>("range");
-  if (data.range < 0) in.Fail("range", "must be 0 or more, got " + std::to_string(data.range));
+  // A range of 0 only reaches an enemy standing exactly on the tower: it would never shoot.
+  if (data.range <= 0) in.Fail("range", "must be above 0, got " + std::to_string(data.range));
   data.innerRange = in.Get<float>("innerRange", 0.0f);
   if (data.innerRange < 0)
     in.Fail("innerRange", "must be 0 or more, got " + std::to_string(data.innerRange));
-  // The shot cooldown restarts from the shot itself: 0 would fire every tick with no pause.
+  // The action that frees the next shot is attached after the cooldown starts, and a count of
+  // 0 ends inside its start: the tower would never shoot again.
   data.attackSpeed = in.Get<float>("attackSpeed");
   if (data.attackSpeed <= 0)
     in.Fail("attackSpeed", "must be above 0, got " + std::to_string(data.attackSpeed));

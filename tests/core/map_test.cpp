@@ -98,14 +98,18 @@ struct Respawn : MapFixture {
     hero = &level.CreateObject("hero").Add<Character>();
     player.Character = host::Ref<Character>(*hero);
     world.Frame(kFrame);
+    EXPECT_FALSE(timerObject.ActiveSelf());
+  }
+
+  // The hero's death asks the map to respawn it.
+  void KillHero() {
     hero->TakeDamages(1);
     hero->Owner().SetActive(false);
   }
 };
 
 TEST_F(Respawn, CountsDownMovesTheHeroAndBringsItBack) {
-  EXPECT_FALSE(timerObject.ActiveSelf());
-  map.RespawnPlayer();
+  KillHero();
   EXPECT_TRUE(timerObject.ActiveSelf());
   EXPECT_EQ(timerText.text, "Respawn in 3...");
   world.RunFor(1.5f);
@@ -120,7 +124,7 @@ TEST_F(Respawn, CountsDownMovesTheHeroAndBringsItBack) {
 
 TEST_F(Respawn, WaitsWhileTheGameIsPaused) {
   world.GetTime().SetScale(0);
-  map.RespawnPlayer();
+  KillHero();
   world.RunFor(10);
   EXPECT_NEAR(hero->GetTransform().Position().x, 0, 1e-6);
   EXPECT_FALSE(hero->isAlive());

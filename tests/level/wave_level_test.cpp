@@ -16,6 +16,7 @@
 #include "host/assets.h"
 #include "host/navigation.h"
 #include "menus/menu_game.h"
+#include "towers/menu_build.h"
 #include "towers/tower_manager.h"
 #include "util/brim_utils.h"
 #include "waves/object_pool.h"
@@ -27,11 +28,12 @@ namespace {
 
 using testing::kFrame;
 
-struct TimedScreen : AMenu {
+template <class Base = AMenu>
+struct TimedScreen : Base {
   std::vector<double> shownAt;
   void Display() override {
-    shownAt.push_back(GetWorld().GetTime().Now());
-    AMenu::Display();
+    shownAt.push_back(this->GetWorld().GetTime().Now());
+    Base::Display();
   }
 };
 
@@ -39,9 +41,9 @@ struct SmallLevel : testing::HomeFixture {
   WaveManager& waves = world.CreateObject("waves").Add<WaveManager>();
   BrimUtils& utils = world.CreateObject("utils").Add<BrimUtils>();
   MenuGame& menus = world.CreateObject("menu game").Add<MenuGame>();
-  TimedScreen& build = world.CreateObject("build").Add<TimedScreen>();
-  TimedScreen& win = world.CreateObject("win").Add<TimedScreen>();
-  TimedScreen& lose = world.CreateObject("lose").Add<TimedScreen>();
+  TimedScreen<MenuBuild>& build = world.CreateObject("build").Add<TimedScreen<MenuBuild>>();
+  TimedScreen<>& win = world.CreateObject("win").Add<TimedScreen<>>();
+  TimedScreen<>& lose = world.CreateObject("lose").Add<TimedScreen<>>();
   host::Scene& level = world.CreateScene("Map1");
   Map* map = nullptr;
   Crystal* crystal = nullptr;
@@ -49,8 +51,9 @@ struct SmallLevel : testing::HomeFixture {
   double crystalDiedAt = -1;
 
   void Build(int crystalHealth, std::vector<int> waveAmounts) {
-    for (TimedScreen* screen : {&build, &win, &lose}) screen->Owner().SetActive(false);
-    menus.buildMenu = host::Ref<AMenu>(build);
+    for (AMenu* screen : std::initializer_list<AMenu*>{&build, &win, &lose})
+      screen->Owner().SetActive(false);
+    menus.buildMenu = host::Ref<MenuBuild>(build);
     menus.winMenu = host::Ref<AMenu>(win);
     menus.loseMenu = host::Ref<AMenu>(lose);
     game.menuGame = host::Ref<MenuGame>(menus);

@@ -9,6 +9,7 @@
 #include "host/world.h"
 #include "menus/amenu.h"
 #include "menus/menu_game.h"
+#include "towers/menu_build.h"
 #include "waves/spawner.h"
 #include "waves/wave_manager.h"
 #include "waves/wave_set.h"
@@ -16,11 +17,12 @@
 namespace shardkeep::testing {
 
 // A screen that counts how often it was shown.
-struct CountingMenu : AMenu {
+template <class Base = AMenu>
+struct CountingMenu : Base {
   int displays = 0;
   void Display() override {
     ++displays;
-    AMenu::Display();
+    Base::Display();
   }
 };
 
@@ -64,14 +66,14 @@ inline std::vector<EnemyTable> OnlyKind(const std::string& tag) { return {{tag, 
 struct WavesFixture : HomeFixture {
   host::SceneObject& menuObject = world.CreateObject("menu game");
   MenuGame& menuGame = menuObject.Add<MenuGame>();
-  CountingMenu& buildMenu = Hidden("build menu").Add<CountingMenu>();
-  CountingMenu& winMenu = Hidden("win menu").Add<CountingMenu>();
+  CountingMenu<MenuBuild>& buildMenu = Hidden("build menu").Add<CountingMenu<MenuBuild>>();
+  CountingMenu<>& winMenu = Hidden("win menu").Add<CountingMenu<>>();
   WaveManager& waves = world.CreateObject("waves").Add<WaveManager>();
   int waveStarts = 0;
   int waveEnds = 0;
 
   WavesFixture() {
-    menuGame.buildMenu = host::Ref<AMenu>(buildMenu);
+    menuGame.buildMenu = host::Ref<MenuBuild>(buildMenu);
     menuGame.winMenu = host::Ref<AMenu>(winMenu);
     game.menuGame = host::Ref<MenuGame>(menuGame);
     world.Frame(kFrame);  // the game's first frame: Home

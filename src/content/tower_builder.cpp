@@ -1,0 +1,181 @@
+#include "content/tower_builder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "content/projectile_builder.h"
+#include "content/tower_models.h"
+#include "host/animation.h"
+#include "host/physics.h"
+#include "host/render.h"
+#include "host/ui.h"
+#include "host/world.h"
+#include "towers/fire_projectile.h"
+#include "towers/look_at_target.h"
+#include "towers/tower.h"
+#include "towers/tower_animations.h"
+#include "towers/tower_brain.h"
+#include "towers/tower_fx.h"
+#include "towers/tower_ui.h"
+
+namespace shardkeep::content {
+
+namespace {
+
+constexpr float kBurstCopyLife = 2.5f;
+constexpr float kRingHeight = 0.05f;  // just above the ground, so it never flickers into it
+constexpr float kRingAlpha = 0.35f;
+const host::Vec3 kTurnOnlyAboutUp{0, 1, 0};
+const host::Color kBarBack{0.1f, 0.1f, 0.1f, 0.85f};
+const host::Color kClear{0, 0, 0, 0};
+
+host::TemplateRef DeathBurstTemplate(const std::string& kindName, const TowerEffectLook& look) {
+  return std::make_shared<host::Template>(
+      kindName + " death burst",
+      [look](host::World& world, host::Transform* parent) -> host::SceneObject& {
+        host::SceneObject& root = world.CreateObject("tower death burst", parent);
+        auto& burst = root.Add<host::ParticleEffect>();
+        burst.duration = look.duration;
+        burst.looping = false;
+        burst.playOnEnable = true;
+        burst.color = look.color;
+        world.Destroy(root, std::max(kBurstCopyLife, look.duration));
+        return root;
+      });
+}
+
+host::RectLayout& Ring(host::SceneObject& root, const char* name, float size,
+                       const TowerKind& kind) {
+  host::SceneObject& object = root.CreateChild(name);
+  object.GetTransform().SetLocalPosition({0, kRingHeight, 0});
+  object.GetTransform().SetLocalRotation(host::EulerDegrees(90, 0, 0));  // flat on the ground
+  auto& layout = object.Add<host::RectLayout>();
+  layout.inWorld = true;
+  layout.SetFixed({0.5f, 0.5f}, {size, size});
+  auto& image = object.Add<host::Image>();
+  image.sprite = kind.record->look.ringSprite;
+  image.color = kind.data->color;
+  image.color.a = kRingAlpha;
+  image.catchesPointer = false;
+  return layout;
+}
+
+TowerUI& HealthBar(host::SceneObject& root, const TowerKind& kind) {
+  const TowerLook& look = kind.record->look;
+  host::SceneObject& canvas = root.CreateChild("HealthBar");
+  canvas.GetTransform().SetLocalPosition({0, look.barHeight * look.scale, 0});
+  auto& layout = canvas.Add<host::RectLayout>();
+  layout.inWorld = true;
+  layout.SetFixed({0.5f, 0.5f}, look.barSize);
+  canvas.Add<host::Animator>(kind.barAnimator);
+
+  host::SceneObject& barObject = canvas.CreateChild("Bar");
+  auto& bar = barObject.Add<host::Slider>();
+  bar.Layout()->SetStretch();
+  bar.backColor = kBarBack;
+  bar.fillColor = kClear;  // the fill image draws the value, so that it can flash
+  bar.SetMin(0);
+  bar.SetMax(1);
+  bar.SetValue(1);
+
+  host::SceneObject& fillObject = barObject.CreateChild("Fill");
+  auto& fill = fillObject.Add<host::Image>();
+  fill.Layout()->SetStretch();
+  fill.color = look.barFill;
+  fill.fillKind = host::FillKind::Horizontal;
+  fill.catchesPointer = false;
+  host::Ref<host::Image> fillRef(fill);
+  host::Ref<host::Slider> barRef(bar);
+  bar.onChanged.Add(fill, [fillRef, barRef](float) {
+    if (fillRef && barRef) fillRef->SetFill(barRef->Normalized());
+  });
+
+  auto& ui = canvas.Add<TowerUI>();
+  ui.canvas = host::Ref<host::Transform>(canvas.GetTransform());
+  ui.sHealth = barRef;
+  ui.iFill = fillRef;
+  return ui;
+}
+
+struct Parts {
+  TowerKind kind;
+  host::TemplateRef projectile;
+  host::TemplateRef deathBurst;
+};
+
+host::SceneObject& BuildTower(const Parts& parts, host::World& world, host::Transform* parent) {
+  const TowerKind& kind = parts.kind;
+  const TowerLook& look = kind.record->look;
+
+  host::SceneObject& root = world.CreateObject(kind.name(), parent);
+  root.SetLayer(TowerLayer());
+
+  // The tower finds its model's animator, pivots and renderers at creation, the brain its tower
+  // and the relays theirs: all of them are in place before the batch lets any creation run.
+  Tower& tower = root.Add<Tower>();
+  tower.settings = kind.data;
+  TowerBrain& brain = root.Add<TowerBrain>();
+  brain._container = kind.states;
+  FireProjectile& fire = root.Add<FireProjectile>();
+  fire._projectile = parts.projectile;
+  TowerFx& fx = root.Add<TowerFx>();
+  fx.fxDeath = parts.deathBurst;
+
+  auto& collider = root.Add<host::BoxCollider>();
+  const host::Vec3 size = look.colliderSize * look.scale;
+  collider.SetSize(size);
+  collider.SetCenter({0, size.y / 2, 0});
+  collider.SetEnabled(false);
+
+  const TowerModelParts model = BuildTowerModel(root, look);
+  model.model->Add<host::Animator>(kind.animator);
+  model.model->Add<TowerAnimations>();
+  model.turret->Add<LookAtTarget>().filterRotation = kTurnOnlyAboutUp;
+  tower.root = host::Ref<host::Transform>(model.model->GetTransform());
+
+  auto& flash = model.firePoint->Add<host::ParticleEffect>();
+  flash.duration = look.muzzleFx.duration;
+  flash.looping = false;
+  flash.playOnEnable = false;
+  flash.color = look.muzzleFx.color;
+  fire._firepoint = host::Ref<host::Transform>(model.firePoint->GetTransform());
+  fire._fxFire = host::Ref<host::ParticleEffect>(flash);
+
+  tower.visualAttackRange =
+      host::Ref<host::RectLayout>(Ring(root, "RangeRing", OuterRingSize(kind.data->range), kind));
+  tower.visualAttackInnerRange = host::Ref<host::RectLayout>(
+      Ring(root, "InnerRangeRing", InnerRingSize(kind.data->innerRange), kind));
+  HealthBar(root, kind);
+  return root;
+}
+
+}  // namespace
+
+int TowerLayer() {
+  static const int layer = host::Layers::Register("Tower");
+  return layer;
+}
+
+float OuterRingSize(float range) { return 200 * std::sqrt(std::max(range, 0.0f)); }
+float InnerRingSize(float innerRange) { return 900 * std::sqrt(std::max(innerRange, 0.0f)); }
+
+host::TemplateRef TowerTemplate(const TowerKind& kind) {
+  auto parts = std::make_shared<Parts>(
+      Parts{kind, ProjectileTemplate(kind.projectile),
+            DeathBurstTemplate(kind.name(), kind.record->look.deathFx)});
+  return std::make_shared<host::Template>(
+      kind.name(), [parts](host::World& world, host::Transform* parent) -> host::SceneObject& {
+        return BuildTower(*parts, world, parent);
+      });
+}
+
+std::vector<host::TemplateRef> TowerTemplates(const std::vector<TowerKind>& kinds) {
+  std::vector<host::TemplateRef> templates;
+  templates.reserve(kinds.size());
+  for (const TowerKind& kind : kinds) templates.push_back(TowerTemplate(kind));
+  return templates;
+}
+
+}  // namespace shardkeep::content

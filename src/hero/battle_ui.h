@@ -1,0 +1,40 @@
+#pragma once
+
+#include "host/object.h"
+#include "menus/amenu.h"
+
+namespace host {
+class Animator;
+}
+
+namespace shardkeep {
+
+class ButtonPower;
+class ButtonSkill;
+
+// The battle controls' panel: the four action buttons, and the start of each fight when the
+// build phase ends.
+class Battle_UI : public AMenu {
+ public:
+  static constexpr float START_DELAY = 2.0f;  // from the fight button to the wave
+
+  host::Ref<ButtonPower> bAttack;
+  host::Ref<ButtonPower> bJump;
+  host::Ref<ButtonSkill> bDash;
+  host::Ref<ButtonSkill> bUlti;
+  // Set by the level flow when a map is loaded from the home screen: the next fight starts the
+  // level's wave set rather than its next wave.
+  bool firstWave = false;
+
+  host::Animator* animator() const { return _animator.Get(); }
+
+  void StartBattle();
+
+ protected:
+  void OnCreated() override;
+
+ private:
+  host::Ref<host::Animator> _animator;
+};
+
+}  // namespace shardkeep

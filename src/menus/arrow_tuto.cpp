@@ -1,0 +1,19 @@
+#include "menus/arrow_tuto.h"
+
+#include "core/brim_manager.h"
+#include "host/world.h"
+
+namespace shardkeep {
+
+void ArrowTuto::OnCreated() {
+  BrimBehaviour::OnCreated();
+  // Without a kit nothing says this is a later launch, so the arrow stays.
+  BrimManager* kit = BRIMMANAGER();
+  if (kit && !kit->IsFirstTimeAppLaunched()) {
+    GetWorld().Destroy(Owner());
+    return;
+  }
+  instance_ = host::Ref<ArrowTuto>(this);
+}
+
+}  // namespace shardkeep

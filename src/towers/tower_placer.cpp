@@ -1,0 +1,120 @@
+#include "towers/tower_placer.h"
+
+#include <utility>
+
+#include "host/log.h"
+#include "host/physics.h"
+#include "host/world.h"
+#include "towers/tower.h"
+#include "towers/tower_manager.h"
+
+namespace shardkeep {
+
+void TowerPlacer::OnFirstFrame() {
+  if (host::Transform* anchor = _placer.Get())
+    anchor->SetLocalPosition(GetTransform().Forward() * DISTANCE);
+  SetIsPlacementValid(false);
+}
+
+void TowerPlacer::OnFrame() {
+  if (current_) MovePlacer();
+}
+
+bool TowerPlacer::StartPlacing(const std::string& name, Completion onComplete) {
+  host::TemplateRef prefab = TowerManager::GetTowerPrefab(name);
+  if (!prefab) {
+    host::Log::Error("no tower template named '" + name + "': nothing to place");
+    return false;
+  }
+  host::Transform* anchor = _placer.Get();
+  if (!anchor) {
+    host::Log::Error("tower placer on '" + Owner().Name() + "' has no anchor: cannot carry '" +
+                     name + "'");
+    return false;
+  }
+
+  // Buying again while carrying: the old copy is given back as if cancelled, or it would hang
+  // under the anchor for ever with its price lost.
+  if (isPlacing_) CancelPlacing();
+  if (isPlacing_) Reset();  // its copy had already gone; only the state is left to clear
+
+  isPlacing_ = true;
+  host::SceneObject& copy =
+      prefab->Instantiate(GetWorld(), anchor->Position(), anchor->Rotation(), anchor);
+  current_ = host::Ref<Tower>(copy.Get<Tower>());
+  onComplete_ = std::move(onComplete);
+  if (!current_) {
+    host::Log::Error("tower template '" + name + "' makes no tower: nothing to place");
+    GetWorld().Destroy(copy);
+    Reset();
+    return false;
+  }
+  SetMaterial(_isPlacementValid);
+  return true;
+}
+
+bool TowerPlacer::StartPlacing(const std::string& name, std::int32_t evoId,
+                               Completion onComplete) {
+  return StartPlacing(name + " " + std::to_string(evoId), std::move(onComplete));
+}
+
+void TowerPlacer::MovePlacer() {
+  host::Transform* anchor = _placer.Get();
+  if (!anchor) return;
+  const host::Vec3 p = GetTransform().Position() + GetTransform().Forward() * DISTANCE;
+  const host::Vec3 origin = p + host::kVecUp * HEIGHT * 0.5f;
+  const auto hit =
+      host::Physics::Of(GetWorld()).Raycast(origin, -host::kVecUp, HEIGHT, _mask);
+  if (!hit) {
+    anchor->SetLocalRotation(host::QuatIdentity());
+    anchor->SetPosition(p);
+    SetIsPlacementValid(false);
+    return;
+  }
+  float d2 = 0;
+  const Tower* nearest = TowerManager::GetNearestTower(hit->point, d2);
+  SetIsPlacementValid(!nearest || d2 > MIN_DISTANCE_BETWEEN_TOWER);
+  anchor->SetPosition(hit->point);
+  // Up along the surface normal, forward keeping the anchor's heading on the surface.
+  anchor->SetRotation(host::LookRotation(hit->normal, -anchor->Forward()));
+  anchor->Rotate({90, 0, 0});
+}
+
+void TowerPlacer::SetIsPlacementValid(bool value) {
+  const bool changed = value != _isPlacementValid;
+  _isPlacementValid = value;
+  if (changed && current_) SetMaterial(value);
+}
+
+void TowerPlacer::SetMaterial(bool value) {
+  if (Tower* tower = current_.Get()) tower->SetRenderers(value ? _materialValid : _materialInvalid);
+}
+
+void TowerPlacer::Place() {
+  // Called through a copy: the completion may not outlive a change of onComplete_ during it.
+  if (Completion completion = onComplete_) completion(current_.Get(), _isPlacementValid);
+  Reset();
+}
+
+void TowerPlacer::CancelPlacing() {
+  if (!current_) return;
+  if (Completion completion = onComplete_) completion(current_.Get(), false);
+  Reset();
+}
+
+void TowerPlacer::Reset() {
+  current_.Reset();
+  isPlacing_ = false;
+  _isPlacementValid = false;
+  onComplete_ = nullptr;
+  ResetAnchor();
+}
+
+void TowerPlacer::ResetAnchor() {
+  host::Transform* anchor = _placer.Get();
+  if (!anchor) return;
+  anchor->SetLocalRotation(host::QuatIdentity());
+  anchor->SetLocalPosition(GetTransform().Forward() * DISTANCE);
+}
+
+}  // namespace shardkeep

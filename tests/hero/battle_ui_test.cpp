@@ -1,0 +1,202 @@
+#include "hero/battle_ui.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "../core/home_fixture.h"
+#include "core/map.h"
+#include "hero/button_power.h"
+#include "hero/button_skill.h"
+#include "host/animation.h"
+#include "host/json.h"
+#include "host/ui.h"
+#include "host/world.h"
+#include "waves/wave_manager.h"
+#include "waves/wave_set.h"
+
+namespace shardkeep {
+namespace {
+
+using testing::kFrame;
+
+std::shared_ptr<const host::AnimatorController> PanelController() {
+  const host::Json json = host::ParseJson(R"({
+    "parameters": [],
+    "defaultState": "Intro",
+    "states": [{"name": "Intro", "length": 0.5}, {"name": "Shown", "length": 1, "loop": true}],
+    "transitions": [{"from": "Intro", "to": "Shown", "exitTime": 1.0}]
+  })", "battle panel");
+  return std::make_shared<const host::AnimatorController>(
+      host::ReadRecord<host::AnimatorController>(json, "battle panel"));
+}
+
+// The home scene with a wave manager, a map holding a one-wave set, and the battle panel.
+struct BattleStart : testing::HomeFixture {
+  WaveManager& waves = world.CreateObject("waves").Add<WaveManager>();
+  Map& map = world.CreateObject("Map1").Add<Map>();
+  host::SceneObject& panel = world.CreateObject("battle ui");
+  host::Animator& animator = panel.Add<host::Animator>(PanelController());
+  Battle_UI& ui = panel.Add<Battle_UI>();
+  std::vector<double> waveStarts;
+
+  BattleStart() {
+    auto set = std::make_shared<WaveSet>();
+    set->waves.push_back(Wave{{{"Grunt", 100, 0}}, 3});
+    map.waveSet = set;
+    world.Frame(kFrame);  // the game's first frame: Home
+    game.SetState(Game::States::Playing);
+    waves.onWaveStart.Add([this] { waveStarts.push_back(Now()); });
+  }
+
+  double Now() const { return world.GetTime().Now(); }
+};
+
+TEST_F(BattleStart, FirstPressStartsTheWaveSetTwoSecondsLaterAndLaterPressesTheNextWave) {
+  ui.firstWave = true;
+  const double firstPress = Now();
+  ui.StartBattle();
+
+  world.RunFor(1.9f);
+  EXPECT_TRUE(ui.firstWave);  // nothing happens before the 2 s are up
+  world.RunFor(0.2f);
+  EXPECT_FALSE(ui.firstWave);
+  EXPECT_TRUE(waveStarts.empty());  // the set was started: it waits its own pre-wave second
+  world.RunFor(1.0f);
+  ASSERT_EQ(waveStarts.size(), 1u);
+  EXPECT_NEAR(waveStarts[0] - firstPress, 2.0 + WaveManager::DELAY_FIRST_WAVE, 2 * kFrame);
+  EXPECT_TRUE(waves.hasWaveStarted());
+
+  const double secondPress = Now();
+  ui.StartBattle();
+  world.RunFor(1.9f);
+  EXPECT_EQ(waveStarts.size(), 1u);
+  world.RunFor(0.2f);
+  ASSERT_EQ(waveStarts.size(), 2u);  // straight to the wave, without a new set
+  EXPECT_NEAR(waveStarts[1] - secondPress, 2.0, 2 * kFrame);
+  EXPECT_FALSE(ui.firstWave);
+}
+
+TEST_F(BattleStart, WithoutAMapTheFirstPressStartsNothing) {
+  world.DestroyNow(map.Owner());
+  ui.firstWave = true;
+  ui.StartBattle();
+  world.RunFor(4.0f);
+  EXPECT_FALSE(ui.firstWave);
+  EXPECT_TRUE(waveStarts.empty());
+  EXPECT_FALSE(waves.hasWaveStarted());
+}
+
+TEST_F(BattleStart, ReplaysThePanelsIntroFromItsStart) {
+  EXPECT_EQ(ui.animator(), &animator);
+  world.RunFor(1.0f);
+  ASSERT_EQ(animator.CurrentState(), "Shown");
+  animator.SetEnabled(false);
+
+  ui.StartBattle();
+  EXPECT_TRUE(animator.Enabled());
+  world.Frame(kFrame);
+  EXPECT_EQ(animator.CurrentState(), "Intro");
+  world.RunFor(0.6f);
+  EXPECT_EQ(animator.CurrentState(), "Shown");
+}
+
+// A button with its two faces, as the battle panel's buttons are made.
+struct Faces {
+  host::SceneObject* root;
+  host::SceneObject* canPush;
+  host::SceneObject* noPush;
+};
+
+Faces MakeFaces(host::World& world, const char* name) {
+  host::SceneObject& root = world.CreateObject(name);
+  root.Add<host::Button>();
+  return {&root, &root.CreateChild("can push"), &root.CreateChild("no push")};
+}
+
+TEST(ButtonPowerStates, PushAndNoPushSwapTheFacesAndTheClicks) {
+  host::World world;
+  Faces faces = MakeFaces(world, "attack");
+  ButtonPower& power = faces.root->Add<ButtonPower>();
+  power._canPush = host::Ref<host::SceneObject>(faces.canPush);
+  power._noPush = host::Ref<host::SceneObject>(faces.noPush);
+  ASSERT_EQ(power.Button(), faces.root->Get<host::Button>());
+  int clicks = 0;
+  power.Button()->onClick.Add([&] { ++clicks; });
+
+  power.NoPush();
+  EXPECT_FALSE(power.Button()->Click());
+  EXPECT_FALSE(faces.canPush->ActiveSelf());
+  EXPECT_TRUE(faces.noPush->ActiveSelf());
+
+  power.Push();
+  EXPECT_TRUE(power.Button()->Click());
+  EXPECT_TRUE(faces.canPush->ActiveSelf());
+  EXPECT_FALSE(faces.noPush->ActiveSelf());
+  EXPECT_EQ(clicks, 1);
+}
+
+struct SkillButton : ::testing::Test {
+  host::World world;
+  Faces faces = MakeFaces(world, "dash");
+  host::Image& fill = faces.root->CreateChild("fill").Add<host::Image>();
+  ButtonSkill& skill = faces.root->Add<ButtonSkill>();
+
+  SkillButton() {
+    skill._canPush = host::Ref<host::SceneObject>(faces.canPush);
+    skill._noPush = host::Ref<host::SceneObject>(faces.noPush);
+    skill._fillImage = host::Ref<host::Image>(fill);
+  }
+
+  bool Usable() const {
+    return skill.Button()->CanClick() && faces.canPush->ActiveSelf() && !faces.noPush->ActiveSelf();
+  }
+  bool Unusable() const {
+    return !skill.Button()->CanClick() && !faces.canPush->ActiveSelf() &&
+           faces.noPush->ActiveSelf();
+  }
+};
+
+TEST_F(SkillButton, PushHonoursTheCooldownFlagAndNoPushEmptiesTheFill) {
+  EXPECT_TRUE(skill.canPush);
+  fill.SetFill(0.7f);
+  skill.Push();
+  EXPECT_TRUE(Usable());
+  EXPECT_FLOAT_EQ(fill.Fill(), 0.7f);  // a push leaves the fill alone
+
+  skill.NoPush();
+  EXPECT_TRUE(Unusable());
+  EXPECT_FLOAT_EQ(fill.Fill(), 0);
+
+  fill.SetFill(1);
+  skill.canPush = false;
+  skill.Push();  // still cooling down: the same as NoPush
+  EXPECT_TRUE(Unusable());
+  EXPECT_FLOAT_EQ(fill.Fill(), 0);
+}
+
+TEST_F(SkillButton, CooldownFillRisesLinearlyAndRunsToItsEndWhateverHappens) {
+  skill.canPush = false;
+  skill.NoPushCooldown(2.0f);
+  EXPECT_TRUE(Unusable());
+  world.RunFor(1.0f);
+  EXPECT_NEAR(fill.Fill(), 0.5f, 0.02f);
+
+  skill.Push();  // landing mid-cooldown keeps the button unusable
+  EXPECT_TRUE(Unusable());
+  world.Frame(kFrame);
+  EXPECT_NEAR(fill.Fill(), 0.5f, 0.03f);  // the tween overwrote the emptied fill at once
+
+  skill.canPush = true;
+  skill.Push();  // the hero says the skill is ready before the fill is full
+  EXPECT_TRUE(Usable());
+  world.RunFor(0.5f);
+  EXPECT_NEAR(fill.Fill(), 0.76f, 0.03f);
+  world.RunFor(1.0f);
+  EXPECT_FLOAT_EQ(fill.Fill(), 1);
+  EXPECT_TRUE(Usable());
+}
+
+}  // namespace
+}  // namespace shardkeep
