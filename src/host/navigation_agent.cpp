@@ -108,6 +108,10 @@ void NavAgent::SkipReachedCorners(Vec3 position, float reach) {
   }
 }
 
+namespace {
+constexpr float kStopInside = 0.04f;
+}  // namespace
+
 void NavAgent::Step(Navigation& navigation, float dt, Vec3 push) {
   Transform& transform = GetTransform();
   const Vec3 position = transform.Position();
@@ -125,7 +129,10 @@ void NavAgent::Step(Navigation& navigation, float dt, Vec3 push) {
     return;
   }
 
-  const float stopAt = std::max(0.0f, stoppingDistance);
+  // A little inside the stopping distance: the surface sits up to a cell above the ground it was
+  // baked from, and callers measure range in 3D, so stopping right at the edge would leave a unit
+  // standing just out of its own reach.
+  const float stopAt = std::max(0.0f, stoppingDistance - kStopInside);
   SkipReachedCorners(from, std::max(0.05f, glm::length(velocity_) * dt));
   const float left = RemainingFrom(from) - stopAt;
   if (left <= kArrived) {

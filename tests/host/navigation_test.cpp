@@ -372,6 +372,10 @@ TEST_F(NavAgentTest, WalksOverTheBridgeAndStopsAtItsStoppingDistance) {
     const float left = Flat(PositionOf(agent), target);
     EXPECT_LE(left, stopping + 0.05f);
     EXPECT_GE(left, stopping - 0.05f);
+    // Within reach in 3D too, though the surface sits a little above the baked ground.
+    if (stopping > 0) {
+      EXPECT_LE(host::Distance(PositionOf(agent), target), stopping);
+    }
     EXPECT_NEAR(agent.RemainingDistance(), stopping, 0.05f);
     EXPECT_EQ(agent.Velocity(), host::kVecZero);
     EXPECT_TRUE(agent.HasPath());
