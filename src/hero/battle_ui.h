@@ -28,7 +28,14 @@ class Battle_UI : public AMenu {
 
   host::Animator* animator() const { return _animator.Get(); }
 
+  // Shows the panel, then wires it to the current hero.
+  void Display() override;
+  // Binds the buttons' looks to the hero in PLAYER and routes their clicks to whichever hero
+  // PLAYER holds when they are clicked.
+  void ResetUi();
   void StartBattle();
+  // Drops every listener of the current hero's control events.
+  void DeleteListener();
 
  protected:
   void OnCreated() override;

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "../core/home_fixture.h"
+#include "character_field.h"
 #include "core/map.h"
 #include "hero/button_power.h"
 #include "hero/button_skill.h"
+#include "hero/character.h"
 #include "host/animation.h"
 #include "host/json.h"
 #include "host/ui.h"
@@ -196,6 +200,146 @@ TEST_F(SkillButton, CooldownFillRisesLinearlyAndRunsToItsEndWhateverHappens) {
   world.RunFor(1.0f);
   EXPECT_FLOAT_EQ(fill.Fill(), 1);
   EXPECT_TRUE(Usable());
+}
+
+// The battle panel with its four buttons, wired to the real hero standing on its ground.
+struct BattleControls : testing::HeroField {
+  host::SceneObject& panelObject = world.CreateObject("battle ui");
+  Battle_UI& ui = panelObject.Add<Battle_UI>();
+  Faces attackFaces = MakeFaces(world, "attack");
+  Faces jumpFaces = MakeFaces(world, "jump");
+  Faces dashFaces = MakeFaces(world, "dash");
+  Faces ultiFaces = MakeFaces(world, "ulti");
+  ButtonPower& attack = attackFaces.root->Add<ButtonPower>();
+  ButtonPower& jump = jumpFaces.root->Add<ButtonPower>();
+  ButtonSkill& dash = dashFaces.root->Add<ButtonSkill>();
+  ButtonSkill& ulti = ultiFaces.root->Add<ButtonSkill>();
+
+  BattleControls() {
+    for (auto [button, faces] : {std::pair<ButtonPower*, Faces*>{&attack, &attackFaces},
+                                 {&jump, &jumpFaces}}) {
+      button->_canPush = host::Ref<host::SceneObject>(faces->canPush);
+      button->_noPush = host::Ref<host::SceneObject>(faces->noPush);
+    }
+    for (auto [button, faces] :
+         {std::pair<ButtonSkill*, Faces*>{&dash, &dashFaces}, {&ulti, &ultiFaces}}) {
+      button->_canPush = host::Ref<host::SceneObject>(faces->canPush);
+      button->_noPush = host::Ref<host::SceneObject>(faces->noPush);
+      button->_fillImage =
+          host::Ref<host::Image>(faces->root->CreateChild("fill").Add<host::Image>());
+    }
+    ui.bAttack = host::Ref<ButtonPower>(attack);
+    ui.bJump = host::Ref<ButtonPower>(jump);
+    ui.bDash = host::Ref<ButtonSkill>(dash);
+    ui.bUlti = host::Ref<ButtonSkill>(ulti);
+    panelObject.SetActive(false);
+  }
+
+  static bool Usable(const Faces& faces) {
+    return faces.root->Get<host::Button>()->CanClick() && faces.canPush->ActiveSelf() &&
+           !faces.noPush->ActiveSelf();
+  }
+  static bool Unusable(const Faces& faces) {
+    return !faces.root->Get<host::Button>()->CanClick() && !faces.canPush->ActiveSelf() &&
+           faces.noPush->ActiveSelf();
+  }
+  std::string Looks() const {
+    std::string looks;
+    for (const Faces* faces : {&attackFaces, &jumpFaces, &dashFaces, &ultiFaces})
+      looks += Usable(*faces) ? 'U' : Unusable(*faces) ? '-' : '?';
+    return looks;  // attack, jump, dash, ultimate
+  }
+  bool Click(const Faces& faces) { return faces.root->Get<host::Button>()->Click(); }
+};
+
+TEST_F(BattleControls, DisplayShowsThePanelAndTheButtonsFollowTheHero) {
+  ui.Display();
+  EXPECT_TRUE(panelObject.ActiveSelf());
+  Start();  // the hero's first frame announces both skills ready, then it lands
+  EXPECT_EQ(Looks(), "UUUU");
+
+  ASSERT_TRUE(Click(dashFaces));
+  EXPECT_FALSE(dash.canPush);
+  EXPECT_EQ(Looks(), "UU-U");
+  RunFor(1.0f);
+  const float cooldown = hero->_dashTime + hero->_dashCooldown;
+  EXPECT_NEAR(dash._fillImage->Fill(), 1.0f / cooldown, 0.02f);
+
+  hero->isGroundChange.Invoke(false);
+  EXPECT_EQ(Looks(), "----");
+  hero->isGroundChange.Invoke(true);  // landing while the dash cools down
+  EXPECT_EQ(Looks(), "UU-U");
+  RunFor(1.0f);
+  EXPECT_NEAR(dash._fillImage->Fill(), 2.0f / cooldown, 0.02f);  // the fill kept rising
+
+  RunFor(cooldown - 2.0f + 0.1f);
+  EXPECT_TRUE(dash.canPush);
+  EXPECT_EQ(Looks(), "UUUU");
+  EXPECT_FLOAT_EQ(dash._fillImage->Fill(), 1);
+
+  ASSERT_TRUE(Click(ultiFaces));
+  EXPECT_FALSE(ulti.canPush);
+  EXPECT_EQ(Looks(), "UUU-");
+}
+
+TEST_F(BattleControls, AnAttackDisablesTheOtherButtonsUntilItsPauseEnds) {
+  ui.Display();
+  Start();
+  int attacks = 0;
+  hero->isAttacking.Add([&] { ++attacks; });
+
+  ASSERT_TRUE(Click(attackFaces));
+  EXPECT_EQ(attacks, 1);
+  EXPECT_EQ(Looks(), "U---");
+  RunFor(0.5f);
+  ASSERT_TRUE(Click(attackFaces));  // a second press restarts the pause
+  EXPECT_EQ(attacks, 2);
+  RunFor(Character::DELAY_INPUT_ATTACK - 0.1f);
+  EXPECT_EQ(Looks(), "U---");
+  EXPECT_FALSE(Click(jumpFaces));
+  RunFor(0.2f);
+  EXPECT_EQ(Looks(), "UUUU");
+}
+
+TEST_F(BattleControls, ClicksGoToTheHeroInPlayerAtClickTimeAndReplaceOlderListeners) {
+  int stale = 0;
+  attack.Button()->onClick.Add([&] { ++stale; });
+  ui.Display();
+  ui.Display();  // a second map load must not double the routes
+  Start();
+  int attacks = 0;
+  hero->isAttacking.Add([&] { ++attacks; });
+
+  player.Character = host::Ref<Character>();  // no hero: a click does nothing
+  EXPECT_TRUE(Click(attackFaces));
+  EXPECT_EQ(attacks, 0);
+
+  player.Character = host::Ref<Character>(*hero);
+  EXPECT_TRUE(Click(attackFaces));
+  EXPECT_EQ(attacks, 1);
+  EXPECT_EQ(stale, 0);
+  RunFor(1.1f);
+
+  const float heightBefore = Position().y;
+  EXPECT_TRUE(Click(jumpFaces));
+  EXPECT_TRUE(hero->isJumpRunning());
+  RunFor(0.3f);
+  EXPECT_GT(Position().y, heightBefore);
+}
+
+TEST_F(BattleControls, DeleteListenerUnhooksTheButtonsFromTheHero) {
+  ui.Display();
+  Start();
+  int presenter = 0;
+  hero->isAttacking.Add([&] { ++presenter; });
+  ui.DeleteListener();
+  EXPECT_EQ(hero->isAttacking.Count(), 0u);
+  EXPECT_EQ(hero->DashUp.Count(), 0u);
+
+  ASSERT_TRUE(Click(attackFaces));  // clicks still reach the hero; the looks stay
+  EXPECT_TRUE(hero->isAttackPaused());
+  EXPECT_EQ(presenter, 0);
+  EXPECT_EQ(Looks(), "UUUU");
 }
 
 }  // namespace
