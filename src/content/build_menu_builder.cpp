@@ -1,4 +1,5 @@
 #include "content/build_menu_builder.h"
+#include "content/field_checks.h"
 
 #include <utility>
 
@@ -13,12 +14,6 @@
 namespace shardkeep::content {
 
 namespace {
-
-float Positive(const host::FieldReader& in, std::string_view name, float fallback) {
-  const float value = in.Get<float>(name, fallback);
-  if (!(value > 0)) in.Fail(name, "must be above 0");
-  return value;
-}
 
 host::Vec2 PositiveSize(const host::FieldReader& in, std::string_view name) {
   const host::Vec2 size = in.Get<host::Vec2>(name);

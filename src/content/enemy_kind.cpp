@@ -1,4 +1,5 @@
 #include "content/enemy_kind.h"
+#include "content/field_checks.h"
 
 #include "host/animation.h"
 #include "host/assets.h"
@@ -6,18 +7,6 @@
 namespace shardkeep::content {
 
 namespace {
-
-float Positive(const host::FieldReader& in, std::string_view name, float fallback) {
-  const float value = in.Get<float>(name, fallback);
-  if (!(value > 0)) in.Fail(name, "must be above 0");
-  return value;
-}
-
-float NotNegative(const host::FieldReader& in, std::string_view name, float fallback) {
-  const float value = in.Get<float>(name, fallback);
-  if (value < 0) in.Fail(name, "must not be negative");
-  return value;
-}
 
 // EnemyData checks its own numbers; these are about how they sit together in a kind.
 void CheckData(const EnemyData& data, const host::FieldReader& in) {

@@ -1,4 +1,5 @@
 #include "content/hero_builder.h"
+#include "content/field_checks.h"
 
 #include <memory>
 #include <string>
@@ -21,18 +22,6 @@
 namespace shardkeep::content {
 
 namespace {
-
-float Positive(const host::FieldReader& in, std::string_view name, float fallback) {
-  const float value = in.Get<float>(name, fallback);
-  if (!(value > 0)) in.Fail(name, "must be above 0");
-  return value;
-}
-
-float NotNegative(const host::FieldReader& in, std::string_view name, float fallback) {
-  const float value = in.Get<float>(name, fallback);
-  if (value < 0) in.Fail(name, "must not be negative");
-  return value;
-}
 
 // Parameters the hero's code sets and clip events it answers: a controller without them
 // would leave the hero frozen or its sword dead without a word.

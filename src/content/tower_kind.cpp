@@ -1,4 +1,5 @@
 #include "content/tower_kind.h"
+#include "content/field_checks.h"
 
 #include "host/animation.h"
 #include "host/assets.h"
@@ -6,12 +7,6 @@
 namespace shardkeep::content {
 
 namespace {
-
-float Positive(const host::FieldReader& in, std::string_view name, float fallback) {
-  const float value = in.Get<float>(name, fallback);
-  if (!(value > 0)) in.Fail(name, "must be above 0");
-  return value;
-}
 
 bool HasTrigger(const host::AnimatorController& controller, std::string_view name) {
   const int index = controller.FindParameter(name);
