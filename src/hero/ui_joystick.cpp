@@ -2,6 +2,7 @@
 
 #include "host/ui.h"
 #include "host/world.h"
+#include "loading/resources_manager.h"
 
 namespace shardkeep {
 
@@ -33,6 +34,14 @@ void UiJoystick::OnCreated() {
   });
   pan_->onStateUpdated.Add(*this, [this](host::PanGesture& gesture) { OnPanState(gesture); });
   GetWorld().GetInput().AddGesture(*pan_);
+}
+
+void UiJoystick::OnFirstFrame() {
+  // A map load may rebuild the gesture list; the stick must keep steering afterwards.
+  ResourcesManager* resources = RESOURCESMANAGER();
+  if (!resources || !resources->sceneManager) return;
+  resources->sceneManager->SceneLoad.Add(*this,
+                                         [this] { GetWorld().GetInput().AddGesture(*pan_); });
 }
 
 float UiJoystick::GetMaxDistance() const { return MAX_DISTANCE * ScreenScaleH(); }

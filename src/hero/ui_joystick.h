@@ -43,6 +43,7 @@ class UiJoystick : public BrimBehaviour {
 
  protected:
   void OnCreated() override;
+  void OnFirstFrame() override;
 
  private:
   void OnPanState(host::PanGesture& gesture);

@@ -1,0 +1,143 @@
+#include "loading/scenes_manager.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/brim_manager.h"
+#include "core/data_manager.h"
+#include "core/game.h"
+#include "hero/battle_ui.h"
+#include "hero/character.h"
+#include "host/log.h"
+#include "loading/resources_manager.h"
+#include "loading/scene_handler.h"
+#include "menus/loading_screen.h"
+#include "menus/menu_game.h"
+#include "menus/menu_home.h"
+#include "towers/menu_build.h"
+#include "towers/player.h"
+
+namespace shardkeep {
+
+namespace {
+
+SceneHandler* Handler() {
+  ResourcesManager* resources = BrimBehaviour::RESOURCESMANAGER();
+  if (!resources || !resources->sceneManager) {
+    host::Log::Error("ScenesManager: no resources manager with a scene handler; nothing loads");
+    return nullptr;
+  }
+  return resources->sceneManager.get();
+}
+
+void ShowLoading(bool show) {
+  if (LoadingScreen* screen = LoadingScreen::Instance()) {
+    if (show)
+      screen->Display();
+    else
+      screen->Hide();
+  }
+}
+
+int StoredLevel() {
+  DataManager* data = BrimBehaviour::DATAMANAGER();
+  return data ? data->GetLevel() : DataManager::DEFAULT_LEVEL;
+}
+
+// Only the new map counts: on a restart the old one may still be loaded for this frame, and
+// its hero is about to go.
+Character* FirstHero(const host::LoadedScene& handle) {
+  host::Scene* scene = handle.scene.Get();
+  if (!scene) return nullptr;
+  for (host::SceneObject* root : scene->Roots())
+    if (Character* hero = root->GetInChildren<Character>()) return hero;
+  return nullptr;
+}
+
+}  // namespace
+
+void ScenesManager::OnCreated() {
+  BrimBehaviour::OnCreated();
+  instance_ = host::Ref<ScenesManager>(*this);
+}
+
+std::string ScenesManager::MapNameForLevel(int level) {
+  return "Map" + std::to_string(std::min(level, MAX_MAP));
+}
+
+void ScenesManager::StartMove() {
+  if (BrimManager* kit = BRIMMANAGER()) kit->OnGameStarted(StoredLevel());
+  ShowLoading(true);
+}
+
+void ScenesManager::LoadMap() {
+  StartMove();
+  SceneHandler* handler = Handler();
+  if (!handler) return;
+  host::Ref<ScenesManager> self(*this);
+  handler->LoadScene(MapNameForLevel(StoredLevel()), [self](host::LoadedScene handle) {
+    ScenesManager* manager = self.Get();
+    if (!manager) return;
+    if (Game* game = GAME())
+      if (MenuGame* menu = game->menuGame.Get())
+        if (Battle_UI* battle = menu->battleUI.Get()) battle->firstWave = true;
+    manager->OnMapLoaded(std::move(handle));
+  });
+}
+
+void ScenesManager::LoadMap(const std::string& name) {
+  StartMove();
+  SceneHandler* handler = Handler();
+  if (!handler) return;
+  host::Ref<ScenesManager> self(*this);
+  handler->LoadScene(name, [self](host::LoadedScene handle) {
+    ScenesManager* manager = self.Get();
+    if (!manager) return;
+    if (DataManager* data = DATAMANAGER()) data->SetCoin(START_COINS);
+    manager->OnMapLoaded(std::move(handle));
+  });
+}
+
+void ScenesManager::OnMapLoaded(host::LoadedScene handle) {
+  if (Player* player = PLAYER()) player->Character = FirstHero(handle);
+  _scene = std::move(handle);
+  Game* game = GAME();
+  if (game) {
+    if (MenuHome* home = game->menuHome.Get()) home->Hide();
+    if (MenuGame* menu = game->menuGame.Get()) menu->Display();
+  }
+  InvokeCallback(START_DELAY, [] {
+    if (Game* game = GAME()) {
+      game->SetState(Game::States::Playing);
+      if (MenuGame* menu = game->menuGame.Get()) {
+        if (Battle_UI* battle = menu->battleUI.Get()) battle->Display();
+        if (MenuBuild* build = menu->buildMenu.Get()) build->Display();
+      }
+    }
+    ShowLoading(false);
+  });
+}
+
+void ScenesManager::ReloadScene() {
+  if (BrimManager* kit = BRIMMANAGER()) kit->Analytics().OnGameFinished(false, 0);
+  if (!_scene) {
+    host::Log::Error("ScenesManager: ReloadScene without a loaded map");
+    return;
+  }
+  LoadMap(_scene.name);
+}
+
+void ScenesManager::BackHomeMenu() {
+  ShowLoading(true);
+  SceneHandler* handler = Handler();
+  if (!handler) return;
+  handler->UnloadMap([](host::LoadedScene) {
+    if (Game* game = GAME()) {
+      if (MenuGame* menu = game->menuGame.Get()) menu->Hide();
+      if (MenuHome* home = game->menuHome.Get()) home->Display();
+    }
+    ShowLoading(false);
+  });
+}
+
+}  // namespace shardkeep

@@ -1,0 +1,270 @@
+#include "loading/scenes_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/brim_manager.h"
+#include "core/data_manager.h"
+#include "core/game.h"
+#include "core/map.h"
+#include "hero/battle_ui.h"
+#include "hero/cam.h"
+#include "hero/character.h"
+#include "hero/ui_joystick.h"
+#include "host/async.h"
+#include "host/log.h"
+#include "host/physics.h"
+#include "host/world.h"
+#include "loading/bundle_scriptable_object.h"
+#include "loading/resources_manager.h"
+#include "menus/loading_screen.h"
+#include "menus/menu_game.h"
+#include "menus/menu_home.h"
+#include "towers/menu_build.h"
+#include "towers/player.h"
+
+namespace shardkeep {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+std::shared_ptr<const BundleScriptableObject> MapBundle() {
+  auto bundle = std::make_shared<BundleScriptableObject>();
+  for (const char* name : {"Map1", "Map2", "Map3"})
+    bundle->dictMonster.push_back({name, host::AssetRef{name}});
+  return bundle;
+}
+
+// The home scene with the registry, both menus and the loading screen, and three small maps
+// (a Map root holding the hero) that load on top of it.
+struct Home {
+  host::World world{"Home"};
+  BrimManager* kit = nullptr;
+  Game* game = nullptr;
+  DataManager* data = nullptr;
+  ResourcesManager* resources = nullptr;
+  Player* player = nullptr;
+  ScenesManager* scenes = nullptr;
+  LoadingScreen* loading = nullptr;
+  MenuHome* home = nullptr;
+  MenuGame* menu = nullptr;
+  Battle_UI* battle = nullptr;
+  MenuBuild* build = nullptr;
+  std::vector<int> started;
+  std::vector<std::pair<bool, float>> finished;
+
+  Home() {
+    for (const char* name : {"Map1", "Map2", "Map3"})
+      host::AsyncSystem::Of(world).RegisterSceneBuilder(name, [](host::Scene& scene) {
+        host::SceneObject& root = scene.CreateObject("map");
+        root.Add<Map>();
+        host::SceneObject& hero = root.CreateChild("hero");
+        hero.Add<host::RigidBody>();
+        hero.Add<host::CapsuleCollider>();
+        hero.Add<Character>();
+      });
+    {
+      host::World::Batch batch(world);
+      kit = &world.CreateObject("kit").Add<BrimManager>();
+      game = &world.CreateObject("game").Add<Game>();
+      data = &world.CreateObject("data").Add<DataManager>();
+      resources = &world.CreateObject("resources").Add<ResourcesManager>();
+      resources->_bundleScene = MapBundle();
+      player = &world.CreateObject("player").Add<Player>();
+      world.CreateObject("cam").Add<Cam>();
+      scenes = &world.CreateObject("scenes").Add<ScenesManager>();
+      loading = &world.CreateObject("loading").Add<LoadingScreen>();
+      home = &world.CreateObject("home menu").Add<MenuHome>();
+      host::SceneObject& menuObject = world.CreateObject("game menu");
+      menu = &menuObject.Add<MenuGame>();
+      battle = &menuObject.CreateChild("battle").Add<Battle_UI>();
+      build = &menuObject.CreateChild("build").Add<MenuBuild>();
+      game->menuHome = host::Ref<MenuHome>(*home);
+      game->menuGame = host::Ref<MenuGame>(*menu);
+      menu->battleUI = host::Ref<Battle_UI>(*battle);
+      menu->buildMenu = host::Ref<MenuBuild>(*build);
+    }
+    menu->Hide();
+    battle->Hide();
+    build->Hide();
+    kit->Analytics().onGameStarted.Add([this](int level) { started.push_back(level); });
+    kit->Analytics().onGameFinished.Add(
+        [this](bool win, float score) { finished.push_back({win, score}); });
+    world.Frame(kFrame);  // the game enters Home: 200 coins
+  }
+
+  void StoreLevel(int level) {
+    while (data->GetLevel() < level) data->NextLevel();
+  }
+  bool Shown(const AMenu* screen) const { return screen->Owner().ActiveInHierarchy(); }
+  int MapScenes() const {
+    int count = 0;
+    for (host::Scene* scene : world.Scenes())
+      if (scene->Name().rfind("Map", 0) == 0) ++count;
+    return count;
+  }
+  // Loads the stored level and waits until the game plays it.
+  void PlayStoredLevel() {
+    scenes->LoadMap();
+    world.Frame(kFrame);
+    world.RunFor(0.3f);
+    ASSERT_EQ(game->state(), Game::States::Playing);
+  }
+};
+
+TEST(LevelFlow, LoadMapBringsTheStoredLevelBehindTheLoadingScreen) {
+  Home h;
+  h.StoreLevel(2);
+  h.data->SetCoin(350);
+  EXPECT_FALSE(h.Shown(h.loading)) << "hidden until a move starts";
+
+  h.scenes->LoadMap();
+  EXPECT_TRUE(h.Shown(h.loading));
+  EXPECT_EQ(h.started, std::vector<int>{2});
+  EXPECT_EQ(h.world.FindScene("Map2"), nullptr) << "the load finishes in a later frame";
+
+  h.world.Frame(kFrame);
+  host::Scene* map = h.world.FindScene("Map2");
+  ASSERT_NE(map, nullptr);
+  EXPECT_NE(h.world.FindScene("Home"), nullptr) << "the map loads on top of home";
+  Character* hero = h.player->Character.Get();
+  ASSERT_NE(hero, nullptr);
+  EXPECT_EQ(&hero->Owner().GetScene(), map);
+  EXPECT_TRUE(h.battle->firstWave);
+  EXPECT_EQ(h.data->coin(), 350) << "the stored level keeps the coins";
+  EXPECT_FALSE(h.Shown(h.home));
+  EXPECT_TRUE(h.Shown(h.menu));
+  EXPECT_TRUE(h.resources->sceneManager->hasLoadedWorld());
+
+  // Playing comes 0.2 s after the load, not at once.
+  h.world.RunFor(0.15f);
+  EXPECT_NE(h.game->state(), Game::States::Playing);
+  EXPECT_FALSE(h.Shown(h.battle));
+  EXPECT_FALSE(h.Shown(h.build));
+  EXPECT_TRUE(h.Shown(h.loading));
+  h.world.RunFor(0.1f);
+  EXPECT_EQ(h.game->state(), Game::States::Playing);
+  EXPECT_TRUE(h.Shown(h.battle));
+  EXPECT_TRUE(h.Shown(h.build));
+  EXPECT_FALSE(h.Shown(h.loading));
+}
+
+TEST(LevelFlow, MapNameIsTheLevelCappedAtThree) {
+  const struct {
+    int level;
+    const char* map;
+  } cases[] = {{1, "Map1"}, {2, "Map2"}, {3, "Map3"}, {4, "Map3"}, {5, "Map3"}, {17, "Map3"}};
+  for (const auto& c : cases) EXPECT_EQ(ScenesManager::MapNameForLevel(c.level), c.map);
+
+  Home h;
+  h.StoreLevel(5);
+  h.PlayStoredLevel();
+  EXPECT_NE(h.world.FindScene("Map3"), nullptr);
+  EXPECT_EQ(h.started, std::vector<int>{5});
+}
+
+TEST(LevelFlow, ContinuingSwapsTheMapAndKeepsTheCoins) {
+  Home h;
+  h.PlayStoredLevel();
+  h.data->SetCoin(480);
+  h.data->NextLevel();
+  h.battle->firstWave = false;
+
+  h.scenes->LoadMap();
+  h.world.Frame(kFrame);
+  h.world.Frame(kFrame);
+  EXPECT_EQ(h.world.FindScene("Map1"), nullptr);
+  EXPECT_NE(h.world.FindScene("Map2"), nullptr);
+  EXPECT_EQ(h.MapScenes(), 1);
+  EXPECT_EQ(h.data->coin(), 480);
+  EXPECT_TRUE(h.battle->firstWave);
+  EXPECT_EQ(&h.player->Character->Owner().GetScene(), h.world.FindScene("Map2"));
+}
+
+TEST(LevelFlow, ReloadRestartsTheSameMapWithTwoHundredCoins) {
+  Home h;
+  h.PlayStoredLevel();
+  h.data->SetCoin(35);
+  h.battle->firstWave = false;
+  int loads = 0;
+  h.resources->sceneManager->SceneLoad.Add([&loads] { ++loads; });
+  Character* oldHero = h.player->Character.Get();
+
+  h.scenes->ReloadScene();
+  EXPECT_EQ((h.finished), (std::vector<std::pair<bool, float>>{{false, 0.0f}}));
+  EXPECT_EQ(h.started, (std::vector<int>{1, 1}));
+  EXPECT_TRUE(h.Shown(h.loading));
+  for (int i = 0; i < 5; ++i) h.world.Frame(kFrame);
+  EXPECT_EQ(loads, 1) << "the load's completion runs once";
+  EXPECT_EQ(h.MapScenes(), 1);
+  EXPECT_NE(h.world.FindScene("Map1"), nullptr);
+  EXPECT_EQ(h.data->coin(), 200);
+  EXPECT_FALSE(h.battle->firstWave) << "a named load leaves the first-wave mark alone";
+  ASSERT_NE(h.player->Character.Get(), nullptr);
+  EXPECT_NE(h.player->Character.Get(), oldHero);
+  h.world.RunFor(0.3f);
+  EXPECT_EQ(h.game->state(), Game::States::Playing);
+  EXPECT_FALSE(h.Shown(h.loading));
+}
+
+TEST(LevelFlow, BackHomeUnloadsTheMapBeforeShowingHome) {
+  Home h;
+  h.PlayStoredLevel();
+
+  h.scenes->BackHomeMenu();
+  EXPECT_TRUE(h.Shown(h.loading));
+  EXPECT_FALSE(h.resources->sceneManager->hasLoadedWorld()) << "the flag drops at once";
+  EXPECT_TRUE(h.Shown(h.menu)) << "home only once the unload has completed";
+  EXPECT_FALSE(h.Shown(h.home));
+
+  h.world.Frame(kFrame);
+  EXPECT_EQ(h.MapScenes(), 0);
+  EXPECT_FALSE(h.Shown(h.menu));
+  EXPECT_TRUE(h.Shown(h.home));
+  EXPECT_FALSE(h.Shown(h.loading));
+  EXPECT_EQ(h.game->state(), Game::States::Playing) << "the state is left as it is";
+}
+
+TEST(LevelFlow, BackHomeWithoutAMapStartsNothing) {
+  Home h;
+  h.scenes->BackHomeMenu();
+  for (int i = 0; i < 3; ++i) h.world.Frame(kFrame);
+  EXPECT_TRUE(h.Shown(h.loading)) << "no unload, so nothing hides the screen";
+  EXPECT_TRUE(h.Shown(h.home));
+}
+
+TEST(LevelFlow, AnUnknownMapIsReportedAndTheFlowGoesOn) {
+  Home h;
+  host::LogCapture log;
+  h.scenes->LoadMap("Map9");
+  h.world.Frame(kFrame);
+  EXPECT_TRUE(log.ContainsError("Map9"));
+  EXPECT_TRUE(log.ContainsError("Scene Ref is not valid"));
+  EXPECT_EQ(h.player->Character.Get(), nullptr);
+  EXPECT_TRUE(h.Shown(h.menu));
+  h.world.RunFor(0.3f);
+  EXPECT_EQ(h.game->state(), Game::States::Playing);
+}
+
+TEST(LevelFlow, SceneHandlerListsTheBundleNames) {
+  Home h;
+  EXPECT_EQ(h.resources->sceneManager->GetSceneNames(),
+            (std::vector<std::string>{"Map1", "Map2", "Map3"}));
+}
+
+TEST(LevelFlow, JoystickRegistersItsPanAgainAfterEachMapLoad) {
+  Home h;
+  UiJoystick& stick = h.world.CreateObject("joystick").Add<UiJoystick>();
+  h.world.Frame(kFrame);  // its first frame hooks the scene loads
+  h.world.GetInput().RemoveGesture(stick.pan());
+  ASSERT_FALSE(h.world.GetInput().HasGesture(stick.pan()));
+
+  h.PlayStoredLevel();
+  EXPECT_TRUE(h.world.GetInput().HasGesture(stick.pan()));
+}
+
+}  // namespace
+}  // namespace shardkeep
