@@ -47,6 +47,34 @@ constexpr Flag kFlags[] = {
        o.dataDir = std::string(v);
        return !v.empty();
      }},
+    {"--autoplay", "", "", "", "let a bot play, through the same input a person gives",
+     [](Options& o, std::string_view) {
+       o.autoplay = true;
+       return true;
+     }},
+    {"--levels", "", "N", "a positive whole number",
+     "with --autoplay: levels to play before the run ends (default 1)",
+     [](Options& o, std::string_view v) {
+       const auto levels = ParseUnsigned(v);
+       o.levels = levels.value_or(0);
+       return o.levels > 0;
+     }},
+    {"--script", "", "FILE", "a file name", "play back the timed input in FILE (JSON)",
+     [](Options& o, std::string_view v) {
+       o.script = std::string(v);
+       return !v.empty();
+     }},
+    {"--trace", "", "FILE", "a file name", "write each game event to FILE, one JSON object a line",
+     [](Options& o, std::string_view v) {
+       o.trace = std::string(v);
+       return !v.empty();
+     }},
+    {"--level", "", "N", "a positive whole number",
+     "store level N as reached before play starts (maps above 3 play Map3)",
+     [](Options& o, std::string_view v) {
+       o.level = ParseUnsigned(v);
+       return o.level.value_or(0) > 0 && *o.level <= 1000000;
+     }},
     {"--help", "-h", "", "", "print this help and exit",
      [](Options& o, std::string_view) {
        o.help = true;

@@ -14,6 +14,11 @@ struct Options {
   std::optional<std::uint64_t> frames;  // unset: run until stopped
   std::optional<std::uint64_t> seed;
   std::optional<std::string> dataDir;  // unset: the user's data directory
+  bool autoplay = false;
+  std::uint64_t levels = 1;  // levels the bot plays before the run ends
+  std::optional<std::string> script;  // timed input to play back
+  std::optional<std::string> trace;   // where game events go, one JSON object a line
+  std::optional<std::uint64_t> level;  // stored level to start from
   bool help = false;
 
   friend bool operator==(const Options&, const Options&) = default;

@@ -11,7 +11,10 @@ namespace app {
 void PrintTo(const Options& o, std::ostream* out) {
   *out << "{headless=" << o.headless << " frames=" << (o.frames ? std::to_string(*o.frames) : "-")
        << " seed=" << (o.seed ? std::to_string(*o.seed) : "-")
-       << " dataDir=" << o.dataDir.value_or("-") << " help=" << o.help << "}";
+       << " dataDir=" << o.dataDir.value_or("-") << " autoplay=" << o.autoplay
+       << " levels=" << o.levels << " script=" << o.script.value_or("-")
+       << " trace=" << o.trace.value_or("-")
+       << " level=" << (o.level ? std::to_string(*o.level) : "-") << " help=" << o.help << "}";
 }
 
 namespace {
@@ -52,6 +55,15 @@ TEST(ParseOptions, AcceptsGoodCommandLines) {
       {{"--data-dir=rel/dir"}, With([](Options& o) { o.dataDir = "rel/dir"; })},
       // A value is taken as it stands, even when it looks like a flag.
       {{"--data-dir", "--headless"}, With([](Options& o) { o.dataDir = "--headless"; })},
+      {{"--autoplay", "--levels", "3"}, With([](Options& o) {
+         o.autoplay = true;
+         o.levels = 3;
+       })},
+      {{"--script", "moves.json", "--trace=out.jsonl"}, With([](Options& o) {
+         o.script = "moves.json";
+         o.trace = "out.jsonl";
+       })},
+      {{"--level", "17"}, With([](Options& o) { o.level = 17; })},
       {{"--help"}, With([](Options& o) { o.help = true; })},
       {{"-h"}, With([](Options& o) { o.help = true; })},
   };
@@ -86,7 +98,12 @@ TEST(ParseOptions, NamesWhatIsWrongWithBadCommandLines) {
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"-x"}, "unknown option '-x'"},
       {{"--bogus=3"}, "unknown option '--bogus'"},
-      {{"--autoplay"}, "unknown option '--autoplay'"},
+      {{"--autoplay=1"}, "--autoplay takes no value"},
+      {{"--levels", "0"}, "--levels wants a positive whole number, got '0'"},
+      {{"--level", "0"}, "--level wants a positive whole number, got '0'"},
+      {{"--level", "-2"}, "--level wants a positive whole number, got '-2'"},
+      {{"--script"}, "--script needs a value: a file name"},
+      {{"--trace", ""}, "--trace wants a file name, got ''"},
       {{"play"}, "unexpected argument 'play'"},
       {{"--headless", "-"}, "unexpected argument '-'"},
       {{"--headless=yes"}, "--headless takes no value"},

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/math.h"
+
+namespace host {
+class World;
+}
+
+namespace shardkeep {
+class Character;
+class Map;
+}  // namespace shardkeep
+
+namespace app {
+
+class InputDriver;
+
+// Plays the game the way a person does, through presses on widgets, the joystick and keys:
+// it presses play, buys towers and carries each to a build spot of the map, starts the waves,
+// and walks the hero to the enemy nearest the crystal to strike it. It looks at the game's
+// objects to decide, and touches nothing but the input.
+class AutoplayBot {
+ public:
+  // The build spots of a map by its scene name; none means the bot only fights.
+  using SpotsOf = std::function<std::vector<host::Vec3>(const std::string& map)>;
+
+  struct Summary {
+    std::string map;         // the last map played
+    std::string result = "none";  // "win", "lose" or "none" (the run stopped first)
+    int wavesCleared = 0;    // in the last map played
+    int coins = 0;
+    double gameSeconds = 0;
+    int levelsWon = 0;
+
+    std::string Line() const;
+  };
+
+  AutoplayBot(host::World& world, InputDriver& driver, SpotsOf spotsOf, int levels = 1);
+  ~AutoplayBot();
+
+  // Before each frame: looks at the game and queues this frame's input.
+  void BeforeFrame();
+  // The run is over: the last level ended in a win or a loss.
+  bool Finished() const { return finished_; }
+  // True once a level has ended in a win or a loss.
+  bool HasResult() const { return summary_.result != "none"; }
+  Summary GetSummary() const;
+
+ private:
+  struct Watch;
+
+  bool OnScreens();
+  void Build(shardkeep::Character& hero, shardkeep::Map& map);
+  void CarryTo(shardkeep::Character& hero, const host::Vec3& spot);
+  void Fight(shardkeep::Character& hero, shardkeep::Map& map);
+  void Steer(shardkeep::Character& hero, const host::Vec3& to);
+  void Wait(double seconds);
+  void EnterMap(const std::string& name);
+
+  host::World& world_;
+  InputDriver& driver_;
+  SpotsOf spotsOf_;
+  int levels_;
+  std::unique_ptr<Watch> watch_;
+
+  bool finished_ = false;
+  Summary summary_;
+  std::string mapName_;
+  double nextActionAt_ = 0;  // run clock
+  double nextStrikeAt_ = 0;
+
+  std::vector<host::Vec3> spots_;
+  std::set<std::size_t> usedSpots_;
+  std::optional<std::size_t> carryingTo_;
+  double carryStartedAt_ = 0;
+  int settleFrames_ = 0;
+  int bought_ = 0;
+  host::Vec2 stickAnchor_{0, 0};
+};
+
+}  // namespace app
