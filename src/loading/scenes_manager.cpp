@@ -124,6 +124,11 @@ void ScenesManager::ReloadScene() {
     host::Log::Error("ScenesManager: ReloadScene without a loaded map");
     return;
   }
+  // A restart plays the level from its first wave: without the mark, the first fight would
+  // carry on with the wave the abandoned run had reached.
+  if (Game* game = GAME())
+    if (MenuGame* menu = game->menuGame.Get())
+      if (Battle_UI* battle = menu->battleUI.Get()) battle->firstWave = true;
   LoadMap(_scene.name);
 }
 

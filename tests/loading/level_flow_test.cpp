@@ -202,7 +202,7 @@ TEST(LevelFlow, ReloadRestartsTheSameMapWithTwoHundredCoins) {
   EXPECT_EQ(h.MapScenes(), 1);
   EXPECT_NE(h.world.FindScene("Map1"), nullptr);
   EXPECT_EQ(h.data->coin(), 200);
-  EXPECT_FALSE(h.battle->firstWave) << "a named load leaves the first-wave mark alone";
+  EXPECT_TRUE(h.battle->firstWave) << "the restarted level starts its waves over";
   ASSERT_NE(h.player->Character.Get(), nullptr);
   EXPECT_NE(h.player->Character.Get(), oldHero);
   h.world.RunFor(0.3f);
