@@ -15,12 +15,21 @@ struct Life {
   bool alive = true;
 };
 
+// GCC 12 at -O2 reports a use after free here when a handle is copied over another handle to
+// the same object; the count never reaches 0 on that path (the sanitizer builds check it).
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
 inline void Retain(Life* life) {
   if (life) ++life->refs;
 }
 inline void Release(Life* life) {
   if (life && --life->refs == 0) delete life;
 }
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace detail
 
