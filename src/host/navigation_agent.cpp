@@ -42,10 +42,21 @@ bool NavAgent::SetDestination(Vec3 target) {
 
 bool NavAgent::SetPath(const NavPath& path) {
   if (!path.IsValid() || !IsActiveAndEnabled()) return false;
+  const Vec3 position = GetTransform().Position();
+  // A path that starts somewhere else (a unit handed the road it took from its spawn after it
+  // wandered off) is joined from where the agent stands: walking back to its first corner in a
+  // straight line would run into whatever lies between.
+  if (FlatDistance(position, path.corners.front()) > std::max(radius, 0.5f) &&
+      Navigation::Of(GetWorld()).CalculatePath(position, path.corners.back(), areaMask, path_) &&
+      path_.IsValid()) {
+    destination_ = path_.corners.back();
+    BeginPath(position);
+    return true;
+  }
   path_.status = path.status;
   path_.corners.assign(path.corners.begin(), path.corners.end());
   destination_ = path_.corners.back();
-  BeginPath(GetTransform().Position());
+  BeginPath(position);
   return true;
 }
 

@@ -477,6 +477,23 @@ TEST_F(NavAgentTest, FollowsAGivenPathCornerByCorner) {
   EXPECT_LT(Flat(PositionOf(agent), given.corners.back()), 0.01f);
 }
 
+TEST_F(NavAgentTest, AGivenPathThatStartsElsewhereIsJoinedFromWhereItStands) {
+  // The road from the west ground's far corner over the bridge, handed to an agent that has
+  // wandered to the east ground: it must not head back west across the gap.
+  ASSERT_TRUE(nav.CalculatePath({-14, 0, -5}, {14, 0, 5}, -1, path));
+  NavAgent& agent = Spawn({10, 0, -6});
+  ASSERT_TRUE(agent.SetPath(path));
+  EXPECT_EQ(agent.Destination(), path.corners.back());
+  EXPECT_LT(agent.RemainingDistance(), 15);
+  float westmost = 1e9f;
+  for (int frame = 0; frame < 60 * 5; ++frame) {
+    world.Frame(kFrame);
+    westmost = std::min(westmost, PositionOf(agent).x);
+  }
+  EXPECT_GT(westmost, 2.0f);
+  EXPECT_LT(Flat(PositionOf(agent), {14, 0, 5}), 0.05f);
+}
+
 TEST_F(NavAgentTest, PlacedByCodeItWalksOnFromWhereItWasPut) {
   NavAgent& agent = Spawn({-12, 0, 0});
   ASSERT_TRUE(agent.SetDestination({-12, 0, 6}));
