@@ -25,18 +25,12 @@
 #include "menus/menu_home.h"
 #include "towers/menu_build.h"
 #include "towers/player.h"
+#include "support/stand_in_maps.h"
 
 namespace shardkeep {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-std::shared_ptr<const BundleScriptableObject> MapBundle() {
-  auto bundle = std::make_shared<BundleScriptableObject>();
-  for (const char* name : {"Map1", "Map2", "Map3"})
-    bundle->dictMonster.push_back({name, host::AssetRef{name}});
-  return bundle;
-}
 
 // The home scene with the registry, both menus and the loading screen, and three small maps
 // (a Map root holding the hero) that load on top of it.
@@ -57,22 +51,14 @@ struct Home {
   std::vector<std::pair<bool, float>> finished;
 
   Home() {
-    for (const char* name : {"Map1", "Map2", "Map3"})
-      host::AsyncSystem::Of(world).RegisterSceneBuilder(name, [](host::Scene& scene) {
-        host::SceneObject& root = scene.CreateObject("map");
-        root.Add<Map>();
-        host::SceneObject& hero = root.CreateChild("hero");
-        hero.Add<host::RigidBody>();
-        hero.Add<host::CapsuleCollider>();
-        hero.Add<Character>();
-      });
+    testing_support::RegisterStandInMaps(world);
     {
       host::World::Batch batch(world);
       kit = &world.CreateObject("kit").Add<BrimManager>();
       game = &world.CreateObject("game").Add<Game>();
       data = &world.CreateObject("data").Add<DataManager>();
       resources = &world.CreateObject("resources").Add<ResourcesManager>();
-      resources->_bundleScene = MapBundle();
+      resources->_bundleScene = testing_support::StandInMapBundle();
       player = &world.CreateObject("player").Add<Player>();
       world.CreateObject("cam").Add<Cam>();
       scenes = &world.CreateObject("scenes").Add<ScenesManager>();

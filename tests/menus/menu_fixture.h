@@ -30,6 +30,7 @@
 #include "menus/win_menu.h"
 #include "towers/menu_build.h"
 #include "towers/player.h"
+#include "support/stand_in_maps.h"
 
 namespace shardkeep::testing {
 
@@ -73,34 +74,19 @@ struct MenuHomeScene : ::testing::Test {
                *bLeave = nullptr, *bHome = nullptr, *bWinContinue = nullptr;
   std::vector<std::pair<bool, float>> finished;
 
-  static std::shared_ptr<const BundleScriptableObject> MapBundle() {
-    auto bundle = std::make_shared<BundleScriptableObject>();
-    for (const char* name : {"Map1", "Map2", "Map3"})
-      bundle->dictMonster.push_back({name, host::AssetRef{name}});
-    return bundle;
-  }
-
   static host::Button* AddButton(host::SceneObject& screen, const char* name) {
     return &screen.CreateChild(name).Add<host::Button>();
   }
 
   MenuHomeScene() {
-    for (const char* name : {"Map1", "Map2", "Map3"})
-      host::AsyncSystem::Of(world).RegisterSceneBuilder(name, [](host::Scene& scene) {
-        host::SceneObject& root = scene.CreateObject("map");
-        root.Add<Map>();
-        host::SceneObject& hero = root.CreateChild("hero");
-        hero.Add<host::RigidBody>();
-        hero.Add<host::CapsuleCollider>();
-        hero.Add<Character>();
-      });
+    testing_support::RegisterStandInMaps(world);
     {
       host::World::Batch batch(world);
       kit = &world.CreateObject("kit").Add<BrimManager>();
       game = &world.CreateObject("game").Add<Game>();
       data = &world.CreateObject("data").Add<DataManager>();
       ResourcesManager& resources = world.CreateObject("resources").Add<ResourcesManager>();
-      resources._bundleScene = MapBundle();
+      resources._bundleScene = testing_support::StandInMapBundle();
       player = &world.CreateObject("player").Add<Player>();
       world.CreateObject("cam").Add<Cam>();
       scenes = &world.CreateObject("scenes").Add<ScenesManager>();
