@@ -14,5 +14,5 @@ cmake --build "$build" -j"$(nproc)" --target shardkeep
 if (($# > 0)); then
   exec "$build/shardkeep" "$@"
 fi
-# No window yet: a short headless run until the platform layer lands.
-exec "$build/shardkeep" --headless --frames 600
+# No window yet: the bot plays the first level headless and reports how it went.
+exec "$build/shardkeep" --headless --autoplay

@@ -15,6 +15,7 @@
 #include "enemies/enemy.h"
 #include "hero/character.h"
 #include "host/input.h"
+#include "host/navigation.h"
 #include "host/scene.h"
 #include "host/ui.h"
 #include "host/world.h"
@@ -43,7 +44,9 @@ constexpr float kStickPixels = 180;      // nearly the knob's full travel on a p
 constexpr float kSpotTolerance = 0.3f;   // how close the carried tower must hang over its spot
 constexpr float kStrikeReach = 1.7f;     // the sword's reach, with a little to spare
 constexpr double kStrikeEvery = 0.45;    // game seconds between swings
-constexpr float kGuardDistance = 3.5f;   // where the hero waits beside the crystal
+constexpr float kGuardDistance = 4.0f;   // how near the crystal the hero waits for a wave
+constexpr double kRepathEvery = 0.3;     // run seconds between two path queries
+constexpr float kCornerReached = 0.35f;
 constexpr float kReferenceHeight = 2688;  // the screen the stick pixels above are for
 
 bool Shown(const shardkeep::AMenu* screen) {
@@ -156,7 +159,10 @@ bool AutoplayBot::OnScreens() {
       const bool won = Shown(win);
       if (summary_.result == "none") {
         summary_.result = won ? "win" : "lose";
-        if (won) ++summary_.levelsWon;
+        if (won) {
+          ++summary_.levelsWon;
+          ++*watch_->cleared;  // the last wave ends in the win, not in a wave end
+        }
       }
       if (!won || summary_.levelsWon >= levels_) {
         finished_ = true;
@@ -256,55 +262,46 @@ void AutoplayBot::Build(shardkeep::Character& hero, shardkeep::Map& map) {
     return;
   }
   if (freeSpot && coins >= cheapest && press(build->bTower)) return;
-  // Nothing more to buy: back beside the crystal, then the next wave.
-  if (shardkeep::Crystal* crystal = map.crystal.Get()) {
-    const host::Vec3 guard = crystal->GetTransform().Position() + host::Vec3(0, 0, -kGuardDistance);
-    if (glm::length(Flat(guard - hero.GetTransform().Position())) > 1.5f) {
-      Steer(hero, guard);
-      return;
-    }
-  }
+  // Nothing more to buy: the next wave.
   driver_.ReleaseStick();
   press(build->bStart);
 }
 
-// Walks the hero so that the tower it carries, which hangs ahead of it, comes over the spot.
+// Walks the hero so that the tower it carries, which hangs ahead of it, comes over the spot:
+// along the ground's paths while far, then straight at the spot, slowing down, until it is the
+// carrying distance away and facing it.
 void AutoplayBot::CarryTo(shardkeep::Character& hero, const host::Vec3& spot) {
   shardkeep::MenuBuild* build = BrimBehaviour::GAME()->menuGame->buildMenu.Get();
   shardkeep::TowerPlacer* placer = hero.Get<shardkeep::TowerPlacer>();
+  constexpr float kCarry = shardkeep::TowerPlacer::DISTANCE;
   const host::Vec3 at = hero.GetTransform().Position();
-  const host::Vec3 ahead =
-      at + Flat(hero.GetTransform().Forward()) * shardkeep::TowerPlacer::DISTANCE;
+  const host::Vec3 ahead = at + Flat(hero.GetTransform().Forward()) * kCarry;
   const float toSpot = glm::length(Flat(spot - at));
   const bool over = glm::length(Flat(spot - ahead)) < kSpotTolerance;
-  if (!over && std::fabs(toSpot - shardkeep::TowerPlacer::DISTANCE) > kSpotTolerance * 0.5f) {
-    // Too far or too near: walk to the point that far short of the spot, along the line to it.
-    host::Vec3 away = Flat(at - spot);
-    if (glm::length(away) < 1e-3f) away = host::Vec3(0, 0, -1);
-    const host::Vec3 stand = spot + glm::normalize(away) * shardkeep::TowerPlacer::DISTANCE;
-    if (glm::length(Flat(stand - at)) > 0.15f) {
-      Steer(hero, stand);
-      settleFrames_ = 0;
-      return;
-    }
-  }
-  if (!over) {
-    // At the right distance but facing away: a nudge towards the spot turns the hero.
-    Steer(hero, spot);
+
+  if (!over || toSpot > kCarry + kSpotTolerance) {
     settleFrames_ = 0;
+    if (toSpot > kCarry + 1.5f) {
+      Navigate(hero, spot, kStickPixels);
+    } else if (toSpot < kCarry - kSpotTolerance) {
+      // Too near to face it from here: step back along the line first.
+      host::Vec3 away = Flat(at - spot);
+      if (glm::length(away) < 1e-3f) away = host::Vec3(0, 0, -1);
+      Push(glm::normalize(away), 90);
+    } else {
+      const float pixels = std::clamp((toSpot - kCarry) * 150.0f, 30.0f, kStickPixels);
+      Push(Flat(spot - at), pixels);
+    }
     return;
   }
   driver_.ReleaseStick();
   if (++settleFrames_ < 6) return;  // let the carried copy catch up with the hero
-  if (placer && !placer->isPlacementValid()) {
-    usedSpots_.insert(*carryingTo_);  // blocked: try the next spot with another purchase
-    carryingTo_.reset();
-    if (build->bCancel && driver_.TapWidget(*build->bCancel)) Wait(kAfterTap);
-    return;
-  }
   usedSpots_.insert(*carryingTo_);
   carryingTo_.reset();
-  if (build->bPlace && driver_.TapWidget(*build->bPlace)) Wait(kAfterTap);
+  // A blocked spot is given up: the price comes back and the next purchase tries another.
+  const host::Ref<host::Button>& button =
+      placer && !placer->isPlacementValid() ? build->bCancel : build->bPlace;
+  if (button && driver_.TapWidget(*button)) Wait(kAfterTap);
 }
 
 void AutoplayBot::Fight(shardkeep::Character& hero, shardkeep::Map& map) {
@@ -322,20 +319,19 @@ void AutoplayBot::Fight(shardkeep::Character& hero, shardkeep::Map& map) {
   }
   const host::Vec3 at = hero.GetTransform().Position();
   if (!nearest) {
-    const host::Vec3 guard = heart + host::Vec3(0, 0, -kGuardDistance);
-    if (glm::length(Flat(guard - at)) > 1.5f)
-      Steer(hero, guard);
+    if (glm::length(Flat(heart - at)) > kGuardDistance)
+      Navigate(hero, heart, kStickPixels);
     else
       driver_.ReleaseStick();
     return;
   }
   const host::Vec3 target = nearest->GetTransform().Position();
   if (glm::length(Flat(target - at)) > kStrikeReach) {
-    Steer(hero, target);
+    Navigate(hero, target, kStickPixels);
     return;
   }
   // Close enough: face it with a light push while swinging.
-  Steer(hero, target);
+  Push(Flat(target - at), 40);
   const double now = world_.GetTime().Now();
   if (now >= nextStrikeAt_) {
     driver_.PressKey(host::Key::K);
@@ -343,16 +339,35 @@ void AutoplayBot::Fight(shardkeep::Character& hero, shardkeep::Map& map) {
   }
 }
 
+// Heads for `to` along the navigation mesh's path, so walls are walked around, not into.
+void AutoplayBot::Navigate(shardkeep::Character& hero, const host::Vec3& to, float pixels) {
+  const host::Vec3 at = hero.GetTransform().Position();
+  const double now = world_.GetTime().RealNow();
+  if (now >= pathAt_ + kRepathEvery || glm::length(Flat(to - pathGoal_)) > 0.75f ||
+      !path_.IsValid()) {
+    host::Navigation::Of(world_).CalculatePath(at, to, host::kNavAllAreas, path_);
+    pathAt_ = now;
+    pathGoal_ = to;
+  }
+  host::Vec3 next = to;
+  if (path_.IsValid()) {
+    for (std::size_t i = 1; i < path_.corners.size(); ++i) {
+      if (glm::length(Flat(path_.corners[i] - at)) > kCornerReached) {
+        next = path_.corners[i];
+        break;
+      }
+    }
+  }
+  Push(Flat(next - at), pixels);
+}
+
 // The stick's screen axes are the ground's: right is +x, up is +z.
-void AutoplayBot::Steer(shardkeep::Character& hero, const host::Vec3& to) {
-  const host::Vec3 way = Flat(to - hero.GetTransform().Position());
+void AutoplayBot::Push(const host::Vec3& way, float pixels) {
   if (glm::length(way) < 1e-3f) {
     driver_.ReleaseStick();
     return;
   }
   if (!driver_.StickHeld()) stickAnchor_ = FreeStickPoint(world_);
-  // Slower near the goal, so the hero does not overshoot it.
-  const float pixels = std::clamp(glm::length(way) * 120.0f, 40.0f, kStickPixels);
   const float screenScale = world_.ScreenSize().y / kReferenceHeight;
   driver_.HoldStick(stickAnchor_, {way.x, way.z}, pixels * screenScale);
 }

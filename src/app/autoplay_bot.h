@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/math.h"
+#include "host/navigation.h"
 
 namespace host {
 class World;
@@ -60,7 +61,8 @@ class AutoplayBot {
   void Build(shardkeep::Character& hero, shardkeep::Map& map);
   void CarryTo(shardkeep::Character& hero, const host::Vec3& spot);
   void Fight(shardkeep::Character& hero, shardkeep::Map& map);
-  void Steer(shardkeep::Character& hero, const host::Vec3& to);
+  void Navigate(shardkeep::Character& hero, const host::Vec3& to, float pixels);
+  void Push(const host::Vec3& way, float pixels);
   void Wait(double seconds);
   void EnterMap(const std::string& name);
 
@@ -83,6 +85,9 @@ class AutoplayBot {
   int settleFrames_ = 0;
   int bought_ = 0;
   host::Vec2 stickAnchor_{0, 0};
+  host::NavPath path_;
+  host::Vec3 pathGoal_{0, 0, 0};
+  double pathAt_ = -1e9;
 };
 
 }  // namespace app

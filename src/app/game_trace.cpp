@@ -96,8 +96,10 @@ class GameTrace::Line {
   std::string text_;
 };
 
-GameTrace::GameTrace(std::ostream& out)
-    : out_(out), self_(std::make_shared<GameTrace*>(this)) {}
+GameTrace::GameTrace(std::ostream& out, host::World& world)
+    : out_(out), self_(std::make_shared<GameTrace*>(this)) {
+  Attach(world);
+}
 
 GameTrace::~GameTrace() {
   *self_ = nullptr;
@@ -111,10 +113,6 @@ void GameTrace::Attach(host::World& world) {
   if (Game* game = BrimBehaviour::GAME()) {
     game->onStateChanged.Add(Guard([](GameTrace& trace, Game::States state) {
       trace.Event("state").Str("state", StateName(state));
-      shardkeep::DataManager* data = BrimBehaviour::DATAMANAGER();
-      if (state == Game::States::Playing && data) trace.levelPlayed_ = data->GetLevel();
-      if (state == Game::States::Win) trace.Event("win").Int("level", trace.levelPlayed_);
-      if (state == Game::States::Lose) trace.Event("lose").Int("level", trace.levelPlayed_);
     }));
   }
   if (shardkeep::DataManager* data = BrimBehaviour::DATAMANAGER()) {
@@ -148,8 +146,7 @@ void GameTrace::Attach(host::World& world) {
   addScreens.operator()<shardkeep::DeadTimer>();
 }
 
-void GameTrace::EndFrame(host::World& world) {
-  if (!world_) Attach(world);
+void GameTrace::EndFrame(host::World&) {
   LookAtScenes();
   LookAtScreens();
   LookAtLevel();
@@ -162,9 +159,11 @@ void GameTrace::LookAtScenes() {
   for (const std::string& name : now) {
     if (scenes_.count(name)) continue;
     if (name.rfind("Map", 0) == 0) {
-      // A fresh level: its waves count from 0 again.
+      // A fresh level: its waves count from 0 again. The stored level chose this map.
       waveStarts_ = 0;
       waveEnds_ = 0;
+      if (shardkeep::DataManager* data = BrimBehaviour::DATAMANAGER())
+        levelPlayed_ = data->GetLevel();
     }
     Event("scene_loaded").Str("name", name);
   }
@@ -177,7 +176,12 @@ void GameTrace::LookAtScreens() {
     auto [at, added] = shown_.try_emplace(name, false);
     if (at->second == shown) continue;
     at->second = shown;
+    if (shown && name == "win" && waveStarts_ > waveEnds_) {
+      // The last wave's end shows as the win rather than as a wave end of its own.
+      Event("wave_end").Int("index", waveEnds_++);
+    }
     Event("screen").Str("name", name).Bool("shown", shown);
+    if (shown && (name == "win" || name == "lose")) Event(name).Int("level", levelPlayed_);
   }
 }
 
@@ -213,18 +217,18 @@ void GameTrace::WatchMap(shardkeep::Map& map) {
 }
 
 void GameTrace::WatchEnemy(shardkeep::Enemy& enemy) {
-  enemies_.insert(enemy.Id());
-  const std::uint64_t id = enemy.Id();
+  const long long id = static_cast<long long>(enemies_.size()) + 1;
+  enemies_.emplace(enemy.Id(), id);
   const std::string tag = enemy.settings ? enemy.settings->name : enemy.Owner().Name();
   // It was handed out this frame; later hand-outs are heard as they happen.
-  Event("enemy_spawn").Str("tag", tag).Int("id", static_cast<long long>(id));
+  Event("enemy_spawn").Str("tag", tag).Int("id", id);
   enemy.onSpawned.Add(enemy, Guard([id, tag](GameTrace& trace) {
     trace.deadEnemies_.erase(id);
-    trace.Event("enemy_spawn").Str("tag", tag).Int("id", static_cast<long long>(id));
+    trace.Event("enemy_spawn").Str("tag", tag).Int("id", id);
   }));
   enemy.isDead.Add(enemy, Guard([id, tag](GameTrace& trace) {
     if (!trace.deadEnemies_.insert(id).second) return;
-    trace.Event("enemy_death").Str("tag", tag).Int("id", static_cast<long long>(id));
+    trace.Event("enemy_death").Str("tag", tag).Int("id", id);
   }));
 }
 

@@ -26,17 +26,16 @@ namespace app {
 
 // Writes one JSON object per line for each game event: {"t":…,"frame":…,"ev":…, fields}.
 // `t` is game seconds. It only listens and looks, so a traced run plays exactly like an untraced
-// one. Add it to the world once the home scene exists; events found by looking (screens,
-// scenes, placed towers, respawns) are written at the end of the frame they happened in.
+// one. Add it to the world once the home scene is built, before its first frame; events found by
+// looking (screens, scenes, placed towers, respawns, level ends) are written at the end of the
+// frame they happened in.
 class GameTrace : public host::FrameSystem {
  public:
-  explicit GameTrace(std::ostream& out);
+  GameTrace(std::ostream& out, host::World& world);
   ~GameTrace() override;
 
   void EndFrame(host::World& world) override;
 
-  // The most recent level played, as "win" and "lose" report it.
-  int levelPlayed() const { return levelPlayed_; }
 
  private:
   class Line;
@@ -71,8 +70,10 @@ class GameTrace : public host::FrameSystem {
   host::Ref<shardkeep::Map> map_;
   host::Ref<shardkeep::Character> hero_;
   bool heroAlive_ = true;
-  std::set<std::uint64_t> enemies_;  // watched, by object id
-  std::set<std::uint64_t> deadEnemies_;
+  // Enemies watched: object id -> the trace's own number for it, given in order of first
+  // sight, so two runs of one seed number them alike whatever else the process made before.
+  std::map<std::uint64_t, long long> enemies_;
+  std::set<long long> deadEnemies_;
   std::set<std::uint64_t> towers_;
   int waveStarts_ = 0;
   int waveEnds_ = 0;

@@ -5,14 +5,11 @@
 #include <iostream>
 #include <memory>
 
+#include "app/game_session.h"
 #include "app/options.h"
 #include "host/prefs.h"
-#include "host/random.h"
-#include "host/world.h"
 
 namespace {
-
-constexpr float kFrameSeconds = 1.0f / 60.0f;
 
 // Set by SIGINT/SIGTERM and read between frames, so a stopped run still quits the world cleanly.
 volatile std::sig_atomic_t stopRequested = 0;
@@ -48,18 +45,19 @@ int main(int argc, char** argv) {
 
   CatchStopSignals();
   try {
-    host::World world;
-    world.SetPrefs(std::make_unique<host::Prefs>(dataDir / host::Prefs::kFileName));
-    if (options.seed) world.GetRandom().Seed(*options.seed);
-    for (std::uint64_t frame = 0; !stopRequested && (!options.frames || frame < *options.frames);
+    app::GameSession session(options, dataDir);
+    for (std::uint64_t frame = 0;
+         !stopRequested && !session.Done() && (!options.frames || frame < *options.frames);
          ++frame) {
-      world.Frame(kFrameSeconds);
+      session.Frame();
     }
-    world.Quit();
+    if (options.autoplay) std::cout << session.SummaryLine() << "\n";
+    session.Quit();
+    return session.ExitCode();
   } catch (const std::exception& error) {
-    // Last line of defence: a message and an exit code beat an abort with a core dump.
+    // A broken game file or script names itself and the field; anything else still gets a
+    // message and an exit code rather than an abort.
     std::cerr << "shardkeep: " << error.what() << "\n";
     return 1;
   }
-  return 0;
 }

@@ -1,0 +1,98 @@
+#include "app/game_session.h"
+
+#include <stdexcept>
+
+#include "app/autoplay_bot.h"
+#include "app/game_trace.h"
+#include "app/input_driver.h"
+#include "app/input_script.h"
+#include "content/game_content.h"
+#include "core/brim_behaviour.h"
+#include "core/data_manager.h"
+#include "host/assets.h"
+#include "host/prefs.h"
+#include "host/random.h"
+#include "host/ui.h"
+#include "host/world.h"
+
+namespace app {
+namespace {
+
+constexpr host::Vec2 kPhoneScreen{1248, 2688};
+constexpr double kAfterScript = 2.0;  // run seconds a played-out script still watches
+
+}  // namespace
+
+GameSession::GameSession(const Options& options, const std::filesystem::path& dataDir)
+    : assets_(std::make_unique<host::Assets>(host::Assets::DefaultRoot())),
+      world_(std::make_unique<host::World>("Home")) {
+  host::World& world = *world_;
+  world.SetPrefs(std::make_unique<host::Prefs>(dataDir / host::Prefs::kFileName));
+  if (options.seed) world.GetRandom().Seed(*options.seed);
+  world.SetScreenSize(kPhoneScreen);
+
+  std::optional<InputScript> script;
+  if (options.script) script = LoadInputScript(*options.script);  // before anything runs
+
+  world.AddSystem<host::UiSystem>();
+  const shardkeep::content::GameContent game = shardkeep::content::BuildGame(world, *assets_);
+  if (options.level) {
+    shardkeep::DataManager* data = shardkeep::BrimBehaviour::DATAMANAGER();
+    if (!data) throw std::runtime_error("the home scene has no player data to set the level in");
+    data->SetInt(shardkeep::DataManager::LEVEL, static_cast<int>(*options.level));
+  }
+
+  if (options.trace) {
+    traceFile_.open(*options.trace, std::ios::out | std::ios::trunc);
+    if (!traceFile_) throw std::runtime_error("cannot write the trace to '" + *options.trace + "'");
+    trace_ = &world.AddSystem<GameTrace>(traceFile_, world);
+  }
+  driver_ = std::make_unique<InputDriver>(world);
+  if (options.autoplay) {
+    auto spots = game.buildSpots;
+    bot_ = std::make_unique<AutoplayBot>(
+        world, *driver_,
+        [spots](const std::string& map) {
+          auto found = spots.find(map);
+          return found == spots.end() ? std::vector<host::Vec3>{} : found->second;
+        },
+        static_cast<int>(options.levels));
+  }
+  if (script) script_ = std::make_unique<ScriptPlayer>(std::move(*script), *driver_, world);
+}
+
+GameSession::~GameSession() { Quit(); }
+
+void GameSession::Frame() {
+  driver_->BeforeFrame();
+  if (bot_) bot_->BeforeFrame();
+  if (script_) {
+    script_->BeforeFrame();
+    if (!scriptDoneAt_ && script_->Finished()) scriptDoneAt_ = world_->GetTime().RealNow();
+  }
+  world_->Frame(kFrameSeconds);
+}
+
+bool GameSession::Done() const {
+  if (bot_) return bot_->Finished();
+  if (script_)
+    return scriptDoneAt_ && world_->GetTime().RealNow() >= *scriptDoneAt_ + kAfterScript;
+  return false;
+}
+
+int GameSession::ExitCode() const {
+  if (bot_) return bot_->HasResult() ? 0 : 3;
+  return 0;
+}
+
+std::string GameSession::SummaryLine() const {
+  return bot_ ? bot_->GetSummary().Line() : std::string();
+}
+
+void GameSession::Quit() {
+  if (quit_) return;
+  quit_ = true;
+  world_->Quit();
+}
+
+}  // namespace app

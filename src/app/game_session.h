@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/options.h"
+
+namespace host {
+class Assets;
+class World;
+}  // namespace host
+
+namespace app {
+
+class AutoplayBot;
+class GameTrace;
+class InputDriver;
+class ScriptPlayer;
+
+// One run of the game: the world with the home scene and the maps it can load, and whatever
+// drives it besides a person (the bot, a script) and records it (the trace). Headless callers
+// step it frame by frame; the window steps it in time with the screen.
+class GameSession {
+ public:
+  static constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+  // Throws host::AssetError for broken game files or a broken script, and std::runtime_error
+  // when the trace cannot be written; the message says which and why.
+  GameSession(const Options& options, const std::filesystem::path& dataDir);
+  ~GameSession();
+
+  // One frame: this frame's bot and script input, then the world's frame.
+  void Frame();
+  // The bot has seen its last level end, or the script has played out.
+  bool Done() const;
+  // The program's exit code for a run that ended here.
+  int ExitCode() const;
+  // The bot's one-line summary; empty without the bot.
+  std::string SummaryLine() const;
+
+  host::World& World() { return *world_; }
+  const AutoplayBot* Bot() const { return bot_.get(); }
+  void Quit();
+
+ private:
+  // The trace file outlives the world, whose trace writes to it until the world goes.
+  std::unique_ptr<host::Assets> assets_;
+  std::ofstream traceFile_;
+  std::unique_ptr<host::World> world_;
+  GameTrace* trace_ = nullptr;  // owned by the world as one of its frame systems
+  std::unique_ptr<InputDriver> driver_;
+  std::unique_ptr<AutoplayBot> bot_;
+  std::unique_ptr<ScriptPlayer> script_;
+  std::optional<double> scriptDoneAt_;
+  bool quit_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,120 @@
+// The level flow end to end, as a player meets it: presses on the real screens of the real
+// home scene, the real maps loading behind the loading screen.
+#include <gtest/gtest.h>
+
+#include "core/crystal.h"
+#include "core/map.h"
+#include "game_fixture.h"
+#include "menus/lose_menu.h"
+#include "menus/menu_game.h"
+#include "menus/menu_home.h"
+#include "menus/pause_menu.h"
+#include "towers/menu_build.h"
+
+namespace shardkeep {
+namespace {
+
+using testing::GameRun;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+MenuHome* Home() { return GameRun::TheGame().menuHome.Get(); }
+MenuGame* InGame() { return GameRun::TheGame().menuGame.Get(); }
+MenuBuild* Build() { return InGame()->buildMenu.Get(); }
+
+// Presses play and waits for the level to be playable.
+void PlayFromHome(GameRun& run) {
+  ASSERT_TRUE(run.RunUntil([] { return GameRun::Shown(Home()); }, 1));
+  run.Press(Home()->bPlay);
+  ASSERT_TRUE(run.RunUntil([] { return GameRun::Shown(Build()); }, 10)) << "no build menu";
+  ASSERT_EQ(GameRun::TheGame().state(), Game::States::Playing);
+}
+
+TEST(GameFlow, PlayLoadsMap1AndTheBuildMenuShowsAFifthOfASecondAfterIt) {
+  GameRun run;
+  run.Frames(2);
+  EXPECT_TRUE(GameRun::Shown(Home()));
+  EXPECT_FALSE(GameRun::Shown(InGame()));
+  EXPECT_EQ(GameRun::Data().coin(), 200);
+  EXPECT_EQ(GameRun::Data().GetLevel(), 1);
+
+  run.Press(Home()->bPlay);
+  ASSERT_TRUE(run.RunUntil([&] { return run.HasScene("Map1"); }, 10));
+  const double loadedAt = run.Now();
+  EXPECT_TRUE(GameRun::Shown(InGame()));
+  EXPECT_FALSE(GameRun::Shown(Home()));
+  EXPECT_FALSE(GameRun::Shown(Build()));
+  ASSERT_TRUE(run.RunUntil([] { return GameRun::Shown(Build()); }, 2));
+  EXPECT_NEAR(run.Now() - loadedAt, 0.2, 2 * kFrame);
+  EXPECT_EQ(GameRun::TheGame().state(), Game::States::Playing);
+  EXPECT_FALSE(run.HasScene("Map2"));
+}
+
+TEST(GameFlow, EachStoredLevelPlaysItsMapAndThoseAboveThreePlayMap3) {
+  const struct {
+    std::uint64_t level;
+    const char* map;
+  } cases[] = {{2, "Map2"}, {3, "Map3"}, {4, "Map3"}, {17, "Map3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    app::Options options;
+    options.level = c.level;
+    GameRun run(options);
+    PlayFromHome(run);
+    EXPECT_TRUE(run.HasScene(c.map));
+    EXPECT_EQ(GameRun::Data().GetLevel(), static_cast<int>(c.level));
+  }
+}
+
+TEST(GameFlow, PauseFreezesGameTimeAndRestartReloadsTheMapWithTwoHundredCoins) {
+  GameRun run;
+  PlayFromHome(run);
+  Map* first = GameRun::TheGame().map.Get();
+  GameRun::Data().SetCoin(55);  // as after buying towers
+
+  run.Press(InGame()->bPause);
+  auto* pause = dynamic_cast<PauseMenu*>(InGame()->pauseMenu.Get());
+  ASSERT_TRUE(GameRun::Shown(pause));
+  EXPECT_EQ(run.World().GetTime().Scale(), 0);
+  const double frozenAt = run.Now();
+  run.Frames(90);
+  EXPECT_EQ(run.Now(), frozenAt);
+
+  run.Press(pause->bRestart);
+  EXPECT_FALSE(GameRun::Shown(pause));
+  EXPECT_EQ(run.World().GetTime().Scale(), 1);
+  ASSERT_TRUE(run.RunUntil(
+      [&] {
+        Map* now = GameRun::TheGame().map.Get();
+        return now && now != first && GameRun::Shown(Build());
+      },
+      10));
+  EXPECT_TRUE(run.HasScene("Map1"));
+  EXPECT_EQ(GameRun::Data().coin(), 200);
+  EXPECT_GT(run.Now(), frozenAt);
+}
+
+TEST(GameFlow, ALossShowsTheLoseScreenAfterTheCrystalAndHomeComesAfterTheUnload) {
+  GameRun run;
+  PlayFromHome(run);
+  Crystal* crystal = GameRun::TheGame().map->crystal.Get();
+  ASSERT_NE(crystal, nullptr);
+  auto* lose = dynamic_cast<LoseMenu*>(InGame()->loseMenu.Get());
+
+  crystal->TakeDamages(crystal->currentHealth());
+  const double diedAt = run.Now();
+  ASSERT_TRUE(run.RunUntil([&] { return GameRun::Shown(lose); }, 5));
+  EXPECT_NEAR(run.Now() - diedAt, 1.5, 2 * kFrame);
+  EXPECT_EQ(GameRun::TheGame().state(), Game::States::Playing) << "a loss leaves the state";
+  EXPECT_EQ(run.World().GetTime().Scale(), 0);
+
+  run.Press(lose->bHome);
+  ASSERT_TRUE(run.RunUntil([] { return GameRun::Shown(Home()); }, 5));
+  EXPECT_FALSE(run.HasScene("Map1")) << "home shows once the map is gone";
+  EXPECT_FALSE(GameRun::Shown(InGame()));
+  EXPECT_EQ(run.World().GetTime().Scale(), 1);
+  EXPECT_EQ(GameRun::Data().GetLevel(), 1);
+}
+
+}  // namespace
+}  // namespace shardkeep
