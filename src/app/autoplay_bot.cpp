@@ -132,7 +132,7 @@ void AutoplayBot::BeforeFrame() {
   shardkeep::MenuGame* menu = game->menuGame.Get();
   shardkeep::MenuBuild* build = menu ? menu->buildMenu.Get() : nullptr;
   if (Shown(build))
-    Build(*hero, *map);
+    Build(*hero);
   else
     Fight(*hero, *map);
 }
@@ -185,8 +185,7 @@ bool AutoplayBot::OnScreens() {
   return false;
 }
 
-void AutoplayBot::Build(shardkeep::Character& hero, shardkeep::Map& map) {
-  (void)map;
+void AutoplayBot::Build(shardkeep::Character& hero) {
   shardkeep::MenuBuild* build = BrimBehaviour::GAME()->menuGame->buildMenu.Get();
   shardkeep::TowerPlacer* placer = hero.Get<shardkeep::TowerPlacer>();
   shardkeep::DataManager* data = BrimBehaviour::DATAMANAGER();

@@ -58,7 +58,7 @@ class AutoplayBot {
   struct Watch;
 
   bool OnScreens();
-  void Build(shardkeep::Character& hero, shardkeep::Map& map);
+  void Build(shardkeep::Character& hero);
   void CarryTo(shardkeep::Character& hero, const host::Vec3& spot);
   void Fight(shardkeep::Character& hero, shardkeep::Map& map);
   void Navigate(shardkeep::Character& hero, const host::Vec3& to, float pixels);
