@@ -6,6 +6,8 @@ SHARDKEEP_DEBIAN_PACKAGES=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev librecast-dev libglm-dev nlohmann-json3-dev
+  libsdl2-dev libepoxy-dev libimgui-dev libstb-dev fonts-dejavu-core
+  xvfb xauth libgl1-mesa-dri
 )
 
 # Prints the packages of the list that are not installed, one a line.

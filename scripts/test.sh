@@ -11,6 +11,20 @@ cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DSHARDKEEP_TESTS=ON \
   -DSHARDKEEP_SANITIZE=ON -DSHARDKEEP_BENCH=ON
 cmake --build "$build" -j"$(nproc)"
 
+# The window and drawing tests need a display: without one, a virtual screen of our own for the
+# length of the run.
+if [[ -z "${DISPLAY:-}" ]] && command -v Xvfb >/dev/null 2>&1; then
+  display=":$((90 + RANDOM % 400))"
+  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
+  export DISPLAY="$display"
+  for _ in $(seq 50); do
+    [[ -e "/tmp/.X11-unix/X${display#:}" ]] && break
+    sleep 0.1
+  done
+fi
+
 # A sanitizer report fails the test that triggered it, with a stack to read.
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # No tests found means the build lost them: that is a failure too. A hung test fails, not CI.
