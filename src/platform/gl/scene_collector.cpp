@@ -1,0 +1,63 @@
+#include "platform/gl/scene_collector.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "host/render.h"
+#include "host/world.h"
+#include "platform/gl/material_style.h"
+#include "platform/gl/particle_burst.h"
+
+namespace platform::gl {
+
+namespace {
+
+host::Mat4 LocalMatrix(const host::Transform& t) {
+  host::Mat4 m = glm::translate(host::Mat4(1.0f), t.LocalPosition()) *
+                 glm::mat4_cast(t.LocalRotation());
+  return glm::scale(m, t.LocalScale());
+}
+
+}  // namespace
+
+void SceneCollector::Collect(const host::World& world, const Eye& eye) {
+  eye_ = eye;
+  meshes_.Clear();
+  particles_.clear();
+  ribbons_.clear();
+  for (host::Scene* scene : world.Scenes())
+    for (host::SceneObject* root : scene->Roots()) Visit(*root, host::Mat4(1.0f));
+}
+
+void SceneCollector::Visit(const host::SceneObject& object, const host::Mat4& parentWorld) {
+  if (!object.ActiveInHierarchy()) return;
+  const host::Mat4 world = parentWorld * LocalMatrix(object.GetTransform());
+  for (const auto& component : object.Components()) {
+    if (!component->IsAlive()) continue;
+    if (const auto* renderer = dynamic_cast<const host::Renderer*>(component.get())) {
+      if (!renderer->visible) continue;
+      const host::Material& material = renderer->DrawnMaterial();
+      const SurfaceStyle style = StyleOf(material);
+      if (style.hidden) continue;
+      const host::Color& c = material.color;
+      const Instance instance{world, {c.r, c.g, c.b, style.transparent ? c.a : 1.0f}};
+      const MeshKind mesh = MeshKindFromName(renderer->mesh);
+      if (style.transparent)
+        meshes_.AddTransparent(mesh, style.blend, instance,
+                               glm::length(host::Vec3(world[3]) - eye_.position));
+      else
+        meshes_.AddOpaque(mesh, instance);
+    } else if (const auto* effect = dynamic_cast<const host::ParticleEffect*>(component.get())) {
+      if (!effect->IsPlaying() || !effect->IsActiveAndEnabled()) continue;
+      EffectState state{world,           effect->color,   effect->duration,
+                        effect->Elapsed(), effect->looping,
+                        ParticleSeed(effect->Id(), effect->PlayCount())};
+      AppendParticles(state, eye_.right, eye_.up, particles_);
+    } else if (const auto* line = dynamic_cast<const host::LineStrip*>(component.get())) {
+      if (!line->IsActiveAndEnabled()) continue;
+      AppendRibbon(line->Points(), line->width, line->color, eye_.position, ribbons_);
+    }
+  }
+  for (const auto& child : object.Children()) Visit(*child, world);
+}
+
+}  // namespace platform::gl
