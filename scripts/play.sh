@@ -14,5 +14,10 @@ cmake --build "$build" -j"$(nproc)" --target shardkeep
 if (($# > 0)); then
   exec "$build/shardkeep" "$@"
 fi
-# No window yet: the bot plays the first level headless and reports how it went.
+# In a window where there is a display; without one the bot plays the stored level headless and
+# reports how it went.
+if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
+  exec "$build/shardkeep"
+fi
+echo "shardkeep: no display; the bot plays headless instead" >&2
 exec "$build/shardkeep" --headless --autoplay

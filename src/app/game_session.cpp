@@ -9,11 +9,13 @@
 #include "content/game_content.h"
 #include "core/brim_behaviour.h"
 #include "core/data_manager.h"
+#include "core/game.h"
 #include "host/assets.h"
 #include "host/prefs.h"
 #include "host/random.h"
 #include "host/ui.h"
 #include "host/world.h"
+#include "menus/menu_game.h"
 
 namespace app {
 namespace {
@@ -87,6 +89,14 @@ int GameSession::ExitCode() const {
 
 std::string GameSession::SummaryLine() const {
   return bot_ ? bot_->GetSummary().Line() : std::string();
+}
+
+bool GameSession::PressPause() {
+  const shardkeep::Game* game = shardkeep::BrimBehaviour::GAME();
+  if (!game || game->state() != shardkeep::Game::States::Playing) return false;
+  const shardkeep::MenuGame* menu = game->menuGame.Get();
+  const host::Button* pause = menu ? menu->bPause.Get() : nullptr;
+  return pause && pause->CanClick() && driver_->TapWidget(*pause);
 }
 
 void GameSession::Quit() {

@@ -42,6 +42,10 @@ class GameSession {
   // The bot's one-line summary; empty without the bot.
   std::string SummaryLine() const;
 
+  // While a level is played, presses the in-game pause button through the input path (as a
+  // finger would, in the next frame). False when there is no pause button to press.
+  bool PressPause();
+
   host::World& World() { return *world_; }
   const AutoplayBot* Bot() const { return bot_.get(); }
   void Quit();

@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "app/game_session.h"
 #include "app/options.h"
+#include "app/windowed_run.h"
 #include "host/prefs.h"
 
 namespace {
@@ -41,10 +43,18 @@ int main(int argc, char** argv) {
   const std::filesystem::path dataDir =
       options.dataDir ? std::filesystem::path(*options.dataDir) : host::Prefs::DefaultDataDir();
 
-  if (!options.headless) std::cerr << "shardkeep: no window yet, running headless\n";
-
   CatchStopSignals();
   try {
+    if (!options.headless) {
+      std::string windowError;
+      if (const auto code = app::RunWindowed(options, dataDir, stopRequested, windowError))
+        return *code;
+      if (options.screenshot) {
+        std::cerr << "shardkeep: " << windowError << "; a screenshot needs a display\n";
+        return 1;
+      }
+      std::cerr << "shardkeep: " << windowError << "; running headless\n";
+    }
     app::GameSession session(options, dataDir);
     for (std::uint64_t frame = 0;
          !stopRequested && !session.Done() && (!options.frames || frame < *options.frames);

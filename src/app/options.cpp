@@ -75,6 +75,12 @@ constexpr Flag kFlags[] = {
        o.level = ParseUnsigned(v);
        return o.level.value_or(0) > 0 && *o.level <= 1000000;
      }},
+    {"--screenshot", "", "FILE", "a file name",
+     "with --frames N: save frame N as a PNG in FILE and exit (needs a display)",
+     [](Options& o, std::string_view v) {
+       o.screenshot = std::string(v);
+       return !v.empty();
+     }},
     {"--help", "-h", "", "", "print this help and exit",
      [](Options& o, std::string_view) {
        o.help = true;
@@ -139,6 +145,12 @@ ParseResult ParseOptions(std::span<const std::string_view> args) {
     if (!flag->store(result.options, value)) {
       fail(flagName + " wants " + std::string(flag->wants) + ", got " + Quoted(value));
     }
+  }
+
+  // The picture is the point of a screenshot run: it needs a window and a frame to take.
+  if (result.options.screenshot) {
+    if (result.options.headless) fail("--screenshot needs a window; leave out --headless");
+    if (!result.options.frames) fail("--screenshot needs --frames N: the frame to save");
   }
 
   if (result.options.help) result.error.clear();

@@ -14,7 +14,8 @@ void PrintTo(const Options& o, std::ostream* out) {
        << " dataDir=" << o.dataDir.value_or("-") << " autoplay=" << o.autoplay
        << " levels=" << o.levels << " script=" << o.script.value_or("-")
        << " trace=" << o.trace.value_or("-")
-       << " level=" << (o.level ? std::to_string(*o.level) : "-") << " help=" << o.help << "}";
+       << " level=" << (o.level ? std::to_string(*o.level) : "-")
+       << " screenshot=" << o.screenshot.value_or("-") << " help=" << o.help << "}";
 }
 
 namespace {
@@ -64,6 +65,10 @@ TEST(ParseOptions, AcceptsGoodCommandLines) {
          o.trace = "out.jsonl";
        })},
       {{"--level", "17"}, With([](Options& o) { o.level = 17; })},
+      {{"--screenshot", "wave.png", "--frames", "900"}, With([](Options& o) {
+         o.screenshot = "wave.png";
+         o.frames = 900;
+       })},
       {{"--help"}, With([](Options& o) { o.help = true; })},
       {{"-h"}, With([](Options& o) { o.help = true; })},
   };
@@ -104,6 +109,9 @@ TEST(ParseOptions, NamesWhatIsWrongWithBadCommandLines) {
       {{"--level", "-2"}, "--level wants a positive whole number, got '-2'"},
       {{"--script"}, "--script needs a value: a file name"},
       {{"--trace", ""}, "--trace wants a file name, got ''"},
+      {{"--screenshot", "a.png"}, "--screenshot needs --frames N: the frame to save"},
+      {{"--screenshot", "a.png", "--frames", "5", "--headless"},
+       "--screenshot needs a window; leave out --headless"},
       {{"play"}, "unexpected argument 'play'"},
       {{"--headless", "-"}, "unexpected argument '-'"},
       {{"--headless=yes"}, "--headless takes no value"},
