@@ -92,11 +92,57 @@ struct Group {
   Vec3 position{0, 0, 0};
   Quat rotation{1, 0, 0, 0};
   Vec3 scale{1, 1, 1};
+  // The transform's version when the above was taken: unchanged means nothing to look at.
+  std::uint64_t seenVersion = 0;
 };
 
 bool IsDynamic(const Group& group) {
   return group.rigid && group.body && !group.body->IsKinematic();
 }
+
+// Colliders without a body (group StaticFilter) pair only with proxies that take static ones,
+// which are the few dynamic bodies. A moved one is checked against those alone instead of
+// against every box in the trees, where crowds of enemies overlap each other for nothing.
+class Broadphase final : public btDbvtBroadphase {
+ public:
+  btBroadphaseProxy* createProxy(const btVector3& min, const btVector3& max, int shapeType,
+                                 void* user, int group, int mask, btDispatcher* dispatcher) override {
+    btBroadphaseProxy* proxy =
+        btDbvtBroadphase::createProxy(min, max, shapeType, user, group, mask, dispatcher);
+    if (TakesStatic(*proxy)) partners_.push_back(static_cast<btDbvtProxy*>(proxy));
+    return proxy;
+  }
+  void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
+    std::erase(partners_, static_cast<btDbvtProxy*>(proxy));
+    btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+  }
+  void setAabb(btBroadphaseProxy* base, const btVector3& min, const btVector3& max,
+               btDispatcher* dispatcher) override {
+    if (base->m_collisionFilterGroup != btBroadphaseProxy::StaticFilter) {
+      btDbvtBroadphase::setAabb(base, min, max, dispatcher);
+      return;
+    }
+    auto* proxy = static_cast<btDbvtProxy*>(base);
+    // The tree pairs up a proxy only when its box was refitted or left the fixed set.
+    const bool wasFixed = proxy->stage == STAGECOUNT;
+    const btDbvtNode* leaf = proxy->leaf;
+    const btDbvtVolume before = leaf->volume;
+    m_deferedcollide = true;
+    btDbvtBroadphase::setAabb(base, min, max, dispatcher);
+    m_deferedcollide = false;
+    if (!wasFixed && proxy->leaf == leaf && !NotEqual(before, proxy->leaf->volume)) return;
+    for (btDbvtProxy* partner : partners_)
+      if (partner != proxy && Intersect(proxy->leaf->volume, partner->leaf->volume))
+        m_paircache->addOverlappingPair(proxy, partner);
+  }
+
+ private:
+  static bool TakesStatic(const btBroadphaseProxy& proxy) {
+    return proxy.m_collisionFilterGroup != btBroadphaseProxy::StaticFilter &&
+           (proxy.m_collisionFilterMask & btBroadphaseProxy::StaticFilter) != 0;
+  }
+  std::vector<btDbvtProxy*> partners_;
+};
 
 }  // namespace
 
@@ -121,7 +167,7 @@ struct Physics::Impl {
 
   btDefaultCollisionConfiguration config;
   Dispatcher dispatcher{&config, *this};
-  btDbvtBroadphase broadphase;
+  Broadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
@@ -406,6 +452,7 @@ struct Physics::Impl {
     }
     group.built = true;
     group.dirty = false;
+    group.seenVersion = transform.Version();
   }
 
   void PlaceParts(Group& group, const btTransform& pose) {
@@ -422,10 +469,13 @@ struct Physics::Impl {
     for (std::size_t i = 0; i < groups.size(); ++i) {
       Group& group = *groups[i];
       const Transform& transform = group.object->GetTransform();
+      // Sync runs before every query, and most objects stood still since the last one.
+      if (!group.dirty && transform.Version() == group.seenVersion) continue;
       if (group.dirty || transform.LossyScale() != group.scale) {
         Build(group);
         continue;
       }
+      group.seenVersion = transform.Version();
       const Vec3 position = transform.Position();
       const Quat rotation = transform.Rotation();
       if (position == group.position && rotation == group.rotation) continue;
@@ -456,6 +506,7 @@ struct Physics::Impl {
       transform.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
       group.position = transform.Position();
       group.rotation = transform.Rotation();
+      group.seenVersion = transform.Version();
       PlaceParts(group, pose);
     }
   }

@@ -46,6 +46,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
   auto& to = newParent ? newParent->children_ : newScene.roots_;
   to.push_back(std::move(owned));
   self.parent_ = newParent;
+  Touch();
   if (&newScene != self.scene_) {
     auto moveScene = [&newScene](auto& me, SceneObject& o) -> void {
       o.scene_ = &newScene;
@@ -57,7 +58,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
   if (keepWorldPose) {
     SetPosition(worldPosition);
     SetRotation(worldRotation);
-    localScale_ = parent ? SafeDivide(worldScale, parent->LossyScale()) : worldScale;
+    Assign(localScale_, parent ? SafeDivide(worldScale, parent->LossyScale()) : worldScale);
   }
   self.RefreshActiveInHierarchy(newParent ? newParent->activeInHierarchy_ : true);
 }
@@ -110,10 +111,37 @@ Mat4 Transform::LocalMatrix() const {
   return glm::scale(m, localScale_);
 }
 
-Mat4 Transform::LocalToWorld() const {
+void Transform::Touch() {
+  // A stale subtree is wholly stale already and counted a change when it went stale, so moving
+  // a part every frame costs nothing below it until someone reads there.
+  if (stale_) return;
+  stale_ = true;
+  ++version_;
+  for (auto& child : owner_->children_) child->transform_.Touch();
+}
+
+void Transform::RefreshWorld() const {
+  if (!stale_) return;
+  // Fresh only after the parent is, so a stale transform's descendants are always stale too.
+  if (const Transform* p = Parent()) p->RefreshWorld();
+  // Same products in the same order as walking the parents each time, so results keep their bits.
   Mat4 m = LocalMatrix();
-  for (const Transform* p = Parent(); p; p = p->Parent()) m = p->LocalMatrix() * m;
-  return m;
+  Quat q = localRotation_;
+  Vec3 s = localScale_;
+  for (const Transform* p = Parent(); p; p = p->Parent()) {
+    m = p->LocalMatrix() * m;
+    q = p->localRotation_ * q;
+    s *= p->localScale_;
+  }
+  world_ = m;
+  worldRotation_ = q;
+  worldScale_ = s;
+  stale_ = false;
+}
+
+Mat4 Transform::LocalToWorld() const {
+  RefreshWorld();
+  return world_;
 }
 
 Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
@@ -126,18 +154,17 @@ Vec3 Transform::Position() const {
 
 void Transform::SetPosition(const Vec3& position) {
   const Transform* p = Parent();
-  localPosition_ = p ? Vec3(p->WorldToLocal() * Vec4(position, 1.0f)) : position;
+  Assign(localPosition_, p ? Vec3(p->WorldToLocal() * Vec4(position, 1.0f)) : position);
 }
 
 Quat Transform::Rotation() const {
-  Quat q = localRotation_;
-  for (const Transform* p = Parent(); p; p = p->Parent()) q = p->localRotation_ * q;
-  return q;
+  RefreshWorld();
+  return worldRotation_;
 }
 
 void Transform::SetRotation(const Quat& rotation) {
   const Transform* p = Parent();
-  localRotation_ = glm::normalize(p ? glm::inverse(p->Rotation()) * rotation : rotation);
+  Assign(localRotation_, glm::normalize(p ? glm::inverse(p->Rotation()) * rotation : rotation));
 }
 
 void Transform::SetPositionAndRotation(const Vec3& position, const Quat& rotation) {
@@ -146,9 +173,8 @@ void Transform::SetPositionAndRotation(const Vec3& position, const Quat& rotatio
 }
 
 Vec3 Transform::LossyScale() const {
-  Vec3 s = localScale_;
-  for (const Transform* p = Parent(); p; p = p->Parent()) s *= p->localScale_;
-  return s;
+  RefreshWorld();
+  return worldScale_;
 }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const {

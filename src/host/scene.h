@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,11 +39,18 @@ class Transform {
   Transform* FindChild(std::string_view name) const;  // direct children only
 
   Vec3 LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vec3& position) { localPosition_ = position; }
+  void SetLocalPosition(const Vec3& position) { Assign(localPosition_, position); }
   Quat LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(const Quat& rotation) { localRotation_ = glm::normalize(rotation); }
+  void SetLocalRotation(const Quat& rotation) { Assign(localRotation_, glm::normalize(rotation)); }
   Vec3 LocalScale() const { return localScale_; }
-  void SetLocalScale(const Vec3& scale) { localScale_ = scale; }
+  void SetLocalScale(const Vec3& scale) { Assign(localScale_, scale); }
+
+  // Changes whenever the world pose or scale may have: this transform's or an ancestor's local
+  // values, or its parent. Lets per-frame readers skip objects that stood still.
+  std::uint64_t Version() const {
+    RefreshWorld();
+    return version_;
+  }
 
   Vec3 Position() const;
   void SetPosition(const Vec3& position);
@@ -69,10 +78,27 @@ class Transform {
   explicit Transform(SceneObject* owner) : owner_(owner) {}
   Mat4 LocalMatrix() const;
 
+  // Writes the bits and, only if they differ, tells this subtree its world pose moved.
+  template <class T>
+  void Assign(T& field, const T& value) {
+    const bool same = std::memcmp(&field, &value, sizeof(T)) == 0;
+    field = value;
+    if (!same) Touch();
+  }
+  void Touch();
+  // Recomputes the world values below if stale, ancestors first.
+  void RefreshWorld() const;
+
   SceneObject* owner_;
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
+  std::uint64_t version_ = 1;
+  // Stale: the world values are out of date, and so are all descendants'.
+  mutable bool stale_ = true;
+  mutable Mat4 world_{1.0f};
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable Vec3 worldScale_{1, 1, 1};
 };
 
 inline detail::Life* LifeOf(const Transform& transform);

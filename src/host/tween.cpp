@@ -281,8 +281,10 @@ int TweenSystem::Kill(const TweenTarget& target, bool complete) {
   ++walking_;
   const std::size_t count = tweens_.size();  // tweens started by completions survive
   for (std::size_t i = 0; i < count && i < tweens_.size(); ++i) {
+    // Look before copying: most tweens are someone else's, and the copy's count is atomic.
+    const TweenState& peek = *tweens_[i];
+    if (!peek.active || !peek.target.SameAs(target)) continue;
     std::shared_ptr<TweenState> state = tweens_[i];
-    if (!state->active || !state->target.SameAs(target)) continue;
     if (!state->target.IsAlive()) {
       state->active = false;
       continue;

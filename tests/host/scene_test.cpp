@@ -92,6 +92,40 @@ TEST(Transform, SetParentKeepsOrResetsWorldPose) {
   EXPECT_EQ(world.ActiveScene().RootCount(), 2u);
 }
 
+TEST(Transform, CachedWorldPoseIsFreshAfterEveryKindOfChangeAbove) {
+  host::World world;
+  auto& grand = world.CreateObject("grand");
+  auto& parent = grand.CreateChild("parent");
+  auto& child = parent.CreateChild("child");
+  auto& other = world.CreateObject("other");
+  child.GetTransform().SetLocalPosition(Vec3(0, 0, 1));
+  host::Transform& t = child.GetTransform();
+  ExpectNear(t.Position(), Vec3(0, 0, 1));  // read once, so the cache is filled
+
+  std::uint64_t version = t.Version();
+  auto changed = [&] {
+    const bool moved = t.Version() != version;
+    version = t.Version();
+    return moved;
+  };
+  grand.GetTransform().SetPosition(Vec3(3, 0, 0));
+  EXPECT_TRUE(changed());
+  ExpectNear(t.Position(), Vec3(3, 0, 1));
+  parent.GetTransform().SetLocalRotation(host::EulerDegrees(0, 90, 0));
+  EXPECT_TRUE(changed());
+  ExpectNear(t.Position(), Vec3(4, 0, 0));
+  grand.GetTransform().SetLocalScale(Vec3(2, 2, 2));
+  EXPECT_TRUE(changed());
+  ExpectNear(t.Position(), Vec3(5, 0, 0));
+  ExpectNear(t.LossyScale(), Vec3(2, 2, 2));
+  parent.GetTransform().SetLocalRotation(host::EulerDegrees(0, 90, 0));  // the same value
+  EXPECT_FALSE(changed());
+  other.GetTransform().SetPosition(Vec3(-7, 0, 0));
+  parent.GetTransform().SetParent(&other.GetTransform(), false);
+  EXPECT_TRUE(changed());
+  ExpectNear(t.Position(), Vec3(-6, 0, 0));
+}
+
 TEST(Transform, ChildrenKeepTheirOrderAndCyclesAreRefused) {
   host::World world;
   auto& root = world.CreateObject("root");
