@@ -1,8 +1,9 @@
 #pragma once
 
-// A stress level from the real templates: Map3's ground and road with a crystal that cannot
-// fall, `towers` placed towers shooting, the hero swinging, and `enemies` live enemies walking
-// and fighting, topped up as they die so the count holds.
+// A stress level from the real templates: Map3's ground and road with a crystal and `towers`
+// placed towers that cannot fall, the towers shooting, the hero swinging, and `enemies` live
+// enemies walking and fighting, topped up as they die so the count holds.
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -36,11 +37,16 @@ namespace bench {
 class StressLevel {
  public:
   static constexpr float kFrame = 1.0f / 60.0f;
+  static constexpr int kUndying = 1000000000;
 
-  StressLevel(int enemies, int towers) : wanted_(enemies) {
+  // `prepare` runs on the empty world before anything is built, e.g. to put a frame system
+  // ahead of the engine's own.
+  StressLevel(int enemies, int towers, const std::function<void(host::World&)>& prepare = {})
+      : wanted_(enemies) {
     using namespace shardkeep;
     world_.SetPrefs(std::make_unique<host::Prefs>(host::Prefs::InMemory()));  // nothing on disk
     world_.GetRandom().Seed(42);
+    if (prepare) prepare(world_);
     {
       host::World::Batch batch(world_);
       world_.CreateObject("kit").Add<BrimManager>();
@@ -55,7 +61,7 @@ class StressLevel {
     }
     host::Assets assets(host::Assets::DefaultRoot());
     host::Json layout = *assets.LoadJson("maps/Map3.json");
-    layout["crystal"]["maxHealth"] = 1000000000;
+    layout["crystal"]["maxHealth"] = kUndying;
     content_ = content::LoadMapContent(assets, layout, "stress", content::LoadHero(assets));
     host::Scene& scene = world_.CreateScene("Stress");
     map_ = &content::BuildMap(scene, content_);
@@ -100,7 +106,11 @@ class StressLevel {
       if (!free) continue;
       host::SceneObject& copy = templates[placed.size() % templates.size()]->Instantiate(
           world_, at, host::QuatIdentity(), &map_->Owner().GetTransform());
-      if (auto* tower = copy.Get<shardkeep::Tower>()) tower->Place();
+      if (auto* tower = copy.Get<shardkeep::Tower>()) {
+        tower->Place();
+        // Like the crystal, towers cannot fall: the level keeps all of them shooting.
+        tower->SetCurrentHealth(kUndying);
+      }
       placed.push_back(at);
     }
   }
