@@ -71,20 +71,21 @@ void Animator::TellOnce(const std::string& key, const std::string& message) cons
 
 int Animator::ParameterIndex(std::string_view name, AnimatorParameterKind kind, bool triggerToo,
                              std::string_view call) const {
-  const std::string what = std::string(call) + "(" + Quoted(name) + ")";
+  // Only a call that goes wrong is described: parameters are set many times a frame.
+  auto what = [&] { return std::string(call) + "(" + Quoted(name) + ")"; };
   if (!controller_) {
-    TellOnce("no controller", what + " without a controller");
+    TellOnce("no controller", what() + " without a controller");
     return -1;
   }
   const int index = controller_->FindParameter(name);
   if (index < 0) {
     TellOnce("parameter " + std::string(name),
-             what + ": no such parameter in " + controller_->Source());
+             what() + ": no such parameter in " + controller_->Source());
     return -1;
   }
   const AnimatorParameterKind actual = controller_->Parameters()[index].kind;
   if (actual != kind && !(triggerToo && actual == AnimatorParameterKind::Trigger)) {
-    TellOnce(what, what + ": it is a " + std::string(KindName(actual)) + " parameter");
+    TellOnce(what(), what() + ": it is a " + std::string(KindName(actual)) + " parameter");
     return -1;
   }
   return index;
