@@ -96,6 +96,13 @@ AutoplayBot::Summary AutoplayBot::GetSummary() const {
   return summary;
 }
 
+bool AutoplayBot::Press(const host::Ref<host::Button>& button, bool letGoOfStick) {
+  if (!button || !driver_.TapWidget(*button)) return false;
+  if (letGoOfStick) driver_.ReleaseStick();
+  Wait(kAfterTap);  // a person's pause before the next press
+  return true;
+}
+
 void AutoplayBot::Wait(double seconds) { nextActionAt_ = world_.GetTime().RealNow() + seconds; }
 
 void AutoplayBot::EnterMap(const std::string& name) {
@@ -143,12 +150,6 @@ bool AutoplayBot::OnScreens() {
   shardkeep::Game* game = BrimBehaviour::GAME();
   if (!game) return true;
   shardkeep::MenuGame* menu = game->menuGame.Get();
-  auto press = [this](const host::Ref<host::Button>& button) {
-    if (!button || !driver_.TapWidget(*button)) return false;
-    driver_.ReleaseStick();
-    Wait(kAfterTap);
-    return true;
-  };
 
   if (menu) {
     auto* win = dynamic_cast<shardkeep::WinMenu*>(menu->winMenu.Get());
@@ -168,17 +169,17 @@ bool AutoplayBot::OnScreens() {
         finished_ = true;
         return true;
       }
-      press(win->bContinue);
+      Press(win->bContinue, /*letGoOfStick=*/true);
       return true;
     }
     if (Shown(pause)) {
-      press(pause->bContinue);
+      Press(pause->bContinue, /*letGoOfStick=*/true);
       return true;
     }
   }
   auto* home = game->menuHome.Get();
   if (Shown(home) && game->state() == shardkeep::Game::States::Home) {
-    press(home->bPlay);
+    Press(home->bPlay, /*letGoOfStick=*/true);
     Wait(1.0);  // the map loads behind the loading screen
     return true;
   }
@@ -189,11 +190,6 @@ void AutoplayBot::Build(shardkeep::Character& hero) {
   shardkeep::MenuBuild* build = BrimBehaviour::GAME()->menuGame->buildMenu.Get();
   shardkeep::TowerPlacer* placer = hero.Get<shardkeep::TowerPlacer>();
   shardkeep::DataManager* data = BrimBehaviour::DATAMANAGER();
-  auto press = [this](const host::Ref<host::Button>& button) {
-    if (!button || !driver_.TapWidget(*button)) return false;
-    Wait(kAfterTap);
-    return true;
-  };
 
   if (placer && placer->isPlacing() && carryingTo_) {
     const host::Vec3 spot = spots_[*carryingTo_];
@@ -201,14 +197,14 @@ void AutoplayBot::Build(shardkeep::Character& hero) {
       usedSpots_.insert(*carryingTo_);
       carryingTo_.reset();
       driver_.ReleaseStick();
-      press(build->bCancel);
+      Press(build->bCancel);
       return;
     }
     CarryTo(hero, spot);
     return;
   }
   if (placer && placer->isPlacing()) {  // carrying without a spot in mind: give it back
-    press(build->bCancel);
+    Press(build->bCancel);
     return;
   }
   carryingTo_.reset();
@@ -227,7 +223,7 @@ void AutoplayBot::Build(shardkeep::Character& hero) {
   const bool listShown = list && list->ActiveInHierarchy();
   if (listShown) {
     if (!freeSpot || coins < cheapest) {
-      press(build->bBack);
+      Press(build->bBack);
       return;
     }
     // Kinds in turn, so a map gets a mix; the dearest affordable one when the turn's is not.
@@ -238,7 +234,7 @@ void AutoplayBot::Build(shardkeep::Character& hero) {
           entries.push_back(entry);
     const std::size_t count = std::min(entries.size(), kinds.size());
     if (count == 0) {
-      press(build->bBack);
+      Press(build->bBack);
       return;
     }
     std::optional<std::size_t> choice;
@@ -249,10 +245,10 @@ void AutoplayBot::Build(shardkeep::Character& hero) {
       if (!choice || kinds[i]->cost > kinds[*choice]->cost) choice = i;
     }
     if (!choice) {
-      press(build->bBack);
+      Press(build->bBack);
       return;
     }
-    if (press(entries[*choice]->bBuy)) {
+    if (Press(entries[*choice]->bBuy)) {
       ++bought_;
       carryingTo_ = freeSpot;
       carryStartedAt_ = world_.GetTime().RealNow();
@@ -260,10 +256,10 @@ void AutoplayBot::Build(shardkeep::Character& hero) {
     }
     return;
   }
-  if (freeSpot && coins >= cheapest && press(build->bTower)) return;
+  if (freeSpot && coins >= cheapest && Press(build->bTower)) return;
   // Nothing more to buy: the next wave.
   driver_.ReleaseStick();
-  press(build->bStart);
+  Press(build->bStart);
 }
 
 // Walks the hero so that the tower it carries, which hangs ahead of it, comes over the spot:
@@ -300,7 +296,7 @@ void AutoplayBot::CarryTo(shardkeep::Character& hero, const host::Vec3& spot) {
   // A blocked spot is given up: the price comes back and the next purchase tries another.
   const host::Ref<host::Button>& button =
       placer && !placer->isPlacementValid() ? build->bCancel : build->bPlace;
-  if (button && driver_.TapWidget(*button)) Wait(kAfterTap);
+  Press(button);
 }
 
 void AutoplayBot::Fight(shardkeep::Character& hero, shardkeep::Map& map) {

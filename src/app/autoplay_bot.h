@@ -9,8 +9,10 @@
 
 #include "host/math.h"
 #include "host/navigation.h"
+#include "host/object.h"
 
 namespace host {
+class Button;
 class World;
 }
 
@@ -63,6 +65,8 @@ class AutoplayBot {
   void Fight(shardkeep::Character& hero, shardkeep::Map& map);
   void Navigate(shardkeep::Character& hero, const host::Vec3& to, float pixels);
   void Push(const host::Vec3& way, float pixels);
+  // Taps a shown button and waits a moment; false when there is nothing to tap.
+  bool Press(const host::Ref<host::Button>& button, bool letGoOfStick = false);
   void Wait(double seconds);
   void EnterMap(const std::string& name);
 
