@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "host/log.h"
+#include "host/small_blocks.h"
 #include "host/time.h"
 #include "host/world.h"
 #include "util/brim_utils.h"
@@ -52,7 +53,7 @@ Cooldown& Cooldown::operator=(Cooldown&& other) {
   return *this;
 }
 
-Cooldown Cooldown::New(float time, std::function<void()> onComplete) {
+Cooldown Cooldown::New(float time, host::Callback<void()> onComplete) {
   Cooldown cooldown;
   cooldown.OnComplete(std::move(onComplete));
   cooldown.Start(time);
@@ -81,15 +82,20 @@ void Cooldown::Kill() {
   coroutine_.reset();
 }
 
-Cooldown& Cooldown::OnUpdate(std::function<void(float elapsed)> onUpdate) {
+// Actions are set with every attack: kept in recycled blocks, not fresh heap each time.
+Cooldown& Cooldown::OnUpdate(host::Callback<void(float elapsed)> onUpdate) {
   actions_->onUpdate =
-      onUpdate ? std::make_shared<const std::function<void(float)>>(std::move(onUpdate)) : nullptr;
+      onUpdate ? host::small_blocks::MakeShared<const host::Callback<void(float)>>(
+                     std::move(onUpdate))
+               : nullptr;
   return *this;
 }
 
-Cooldown& Cooldown::OnComplete(std::function<void()> onComplete) {
+Cooldown& Cooldown::OnComplete(host::Callback<void()> onComplete) {
   actions_->onComplete =
-      onComplete ? std::make_shared<const std::function<void()>>(std::move(onComplete)) : nullptr;
+      onComplete
+          ? host::small_blocks::MakeShared<const host::Callback<void()>>(std::move(onComplete))
+          : nullptr;
   return *this;
 }
 

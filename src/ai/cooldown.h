@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "host/callback.h"
 #include "host/routine.h"
 
 namespace shardkeep {
@@ -22,14 +23,14 @@ class Cooldown {
   Cooldown(const Cooldown&) = delete;
   Cooldown& operator=(const Cooldown&) = delete;
 
-  static Cooldown New(float time, std::function<void()> onComplete);
+  static Cooldown New(float time, host::Callback<void()> onComplete);
 
   // Replaces any running count (neither of its actions runs) with a new one from 0. The first
   // step runs here: a time of 0 or less completes before this returns.
   Cooldown& Start(float time);
   void Kill();
-  Cooldown& OnUpdate(std::function<void(float elapsed)> onUpdate);
-  Cooldown& OnComplete(std::function<void()> onComplete);
+  Cooldown& OnUpdate(host::Callback<void(float elapsed)> onUpdate);
+  Cooldown& OnComplete(host::Callback<void()> onComplete);
 
   // The count last started; kept after it completes, cleared by Kill.
   const std::optional<host::RoutineHandle>& coroutine() const { return coroutine_; }
@@ -38,8 +39,8 @@ class Cooldown {
   // Shared with the running count, so that it sees actions attached after Start and survives
   // an action that replaces itself.
   struct Actions {
-    std::shared_ptr<const std::function<void(float)>> onUpdate;
-    std::shared_ptr<const std::function<void()>> onComplete;
+    std::shared_ptr<const host::Callback<void(float)>> onUpdate;
+    std::shared_ptr<const host::Callback<void()>> onComplete;
     bool orphaned = false;  // the cooldown is gone: its actions may point at a dead owner
   };
 

@@ -2,6 +2,7 @@
 #include "host/animation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -212,6 +213,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   ++serial_;
   if (wasEntered && !TellBehaviours(old, Tell::Exit)) return;
   controller_ = std::move(controller);
+  trackRests_.clear();
   ResetValues();
   state_ = controller_ ? controller_->DefaultState() : -1;
   clipTime_ = 0;
@@ -398,21 +400,29 @@ bool Animator::Dispatch(const AnimatorState& state, const ClipEvent& event) {
   const Ref<Animator> self(this);
   struct Target {
     Ref<Component> component;
-    AnimationEventReceiver* receiver;
+    AnimationEventReceiver* receiver = nullptr;
   };
-  // Collected first: handlers may add or destroy components.
-  std::vector<Target> targets;
+  // Collected first: handlers may add or destroy components. An object has few receivers, so
+  // they fit on the stack; more than that spill into a vector.
+  constexpr std::size_t kOnStack = 8;
+  std::array<Target, kOnStack> onStack;
+  std::size_t count = 0;
+  std::vector<Target> spilled;
   for (const auto& component : Owner().Components()) {
     auto* receiver = dynamic_cast<AnimationEventReceiver*>(component.get());
-    if (receiver && receiver->Handles(event.operation))
-      targets.push_back(Target{Ref<Component>(component.get()), receiver});
+    if (!receiver || !receiver->Handles(event.operation)) continue;
+    Target target{Ref<Component>(component.get()), receiver};
+    if (count < kOnStack) onStack[count] = std::move(target);
+    else spilled.push_back(std::move(target));
+    ++count;
   }
-  if (targets.empty()) {
+  if (count == 0) {
     TellOnce("event " + event.operation, "clip event " + Quoted(event.operation) + " of state " +
                                              Quoted(state.name) + " has no receiver here");
     return true;
   }
-  for (const Target& target : targets) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const Target& target = i < kOnStack ? onStack[i] : spilled[i - kOnStack];
     if (!target.component) continue;
     const auto delivery = target.receiver->Receive(event.operation, event.argument);
     if (!self) return false;
@@ -470,7 +480,7 @@ void Animator::Advance(float delta) {
     }
   }
   if (!entered_) return;
-  ApplyPose(controller_->States()[state_]);
+  ApplyPose(state_);
   TellBehaviours(state_, Tell::Update);
 }
 

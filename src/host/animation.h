@@ -350,7 +350,9 @@ class Animator final : public Behaviour {
   double NextExitPoint(const AnimatorState& state) const;
   void SkipEventsTo(const AnimatorState& state, double time);
 
-  void ApplyPose(const AnimatorState& state);
+  void ApplyPose(int state);
+  // Index into restPoses_ of the part the track moves; -1 while that part is missing.
+  int RestPoseOf(const AnimatorState& state, const PoseTrack& track);
   void RestorePoses();
   Transform* FindPart(std::string_view path) const;
 
@@ -367,6 +369,8 @@ class Animator final : public Behaviour {
   float speed_ = 1;
   std::vector<AttachedBehaviour> stateBehaviours_;
   std::vector<RestPose> restPoses_;
+  // Per state of the controller, per track: which rest pose (and so which part) it moves.
+  std::vector<std::vector<int>> trackRests_;
   mutable std::vector<std::string> told_;
 };
 

@@ -32,28 +32,26 @@ Transform* Animator::FindPart(std::string_view path) const {
   return part;
 }
 
-void Animator::ApplyPose(const AnimatorState& state) {
+void Animator::ApplyPose(int stateIndex) {
+  const AnimatorState& state = controller_->States()[static_cast<std::size_t>(stateIndex)];
   if (state.pose.empty()) return;
+  if (trackRests_.size() != controller_->States().size())
+    trackRests_.resize(controller_->States().size());
+  std::vector<int>& rests = trackRests_[static_cast<std::size_t>(stateIndex)];
+  if (rests.empty()) {
+    rests.reserve(state.pose.size());
+    for (const PoseTrack& track : state.pose) rests.push_back(RestPoseOf(state, track));
+  }
   const double played = state.looping ? std::fmod(clipTime_, static_cast<double>(state.length))
                                       : std::min(clipTime_, static_cast<double>(state.length));
   const float time = static_cast<float>(played);
-  for (const PoseTrack& track : state.pose) {
-    auto rest = std::find_if(restPoses_.begin(), restPoses_.end(),
-                             [&](const RestPose& r) { return r.path == track.path; });
-    Transform* part = rest != restPoses_.end() ? rest->part.Get() : nullptr;
-    if (!part) {
-      part = FindPart(track.path);
-      if (!part) {
-        TellOnce("part " + track.path, "state \"" + state.name + "\" poses \"" + track.path +
-                                           "\", which is not below this object");
-        continue;
-      }
-      // The pose it had before the animator first moved it, to go back to.
-      const RestPose pose{track.path, Ref<Transform>(part), part->LocalPosition(),
-                          part->LocalRotation(), part->LocalScale()};
-      if (rest != restPoses_.end()) *rest = pose;
-      else restPoses_.push_back(pose);
-    }
+  for (std::size_t i = 0; i < state.pose.size(); ++i) {
+    const PoseTrack& track = state.pose[i];
+    int& rest = rests[i];
+    Transform* part = rest >= 0 ? restPoses_[static_cast<std::size_t>(rest)].part.Get() : nullptr;
+    if (!part && (rest = RestPoseOf(state, track)) >= 0)
+      part = restPoses_[static_cast<std::size_t>(rest)].part.Get();
+    if (!part) continue;
     if (!track.position.empty()) part->SetLocalPosition(Sample(track.position, time));
     if (!track.rotation.empty()) {
       const Vec3 euler = Sample(track.rotation, time);
@@ -61,6 +59,27 @@ void Animator::ApplyPose(const AnimatorState& state) {
     }
     if (!track.scale.empty()) part->SetLocalScale(Sample(track.scale, time));
   }
+}
+
+int Animator::RestPoseOf(const AnimatorState& state, const PoseTrack& track) {
+  auto rest = std::find_if(restPoses_.begin(), restPoses_.end(),
+                           [&](const RestPose& r) { return r.path == track.path; });
+  if (rest != restPoses_.end() && rest->part) return static_cast<int>(rest - restPoses_.begin());
+  Transform* part = FindPart(track.path);
+  if (!part) {
+    TellOnce("part " + track.path, "state \"" + state.name + "\" poses \"" + track.path +
+                                       "\", which is not below this object");
+    return -1;
+  }
+  // The pose it had before the animator first moved it, to go back to.
+  const RestPose pose{track.path, Ref<Transform>(part), part->LocalPosition(),
+                      part->LocalRotation(), part->LocalScale()};
+  if (rest != restPoses_.end()) {
+    *rest = pose;
+    return static_cast<int>(rest - restPoses_.begin());
+  }
+  restPoses_.push_back(pose);
+  return static_cast<int>(restPoses_.size()) - 1;
 }
 
 void Animator::RestorePoses() {

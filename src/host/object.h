@@ -5,6 +5,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "host/small_blocks.h"
+
 namespace host {
 
 namespace detail {
@@ -13,6 +15,10 @@ namespace detail {
 struct Life {
   int refs = 1;
   bool alive = true;
+  static void* operator new(std::size_t size) { return small_blocks::Allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept {
+    small_blocks::Free(block, size);
+  }
 };
 
 // GCC 12 at -O2 reports a use after free here when a handle is copied over another handle to
@@ -44,6 +50,13 @@ class Object {
   }
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
+
+  // Objects are made and destroyed all through play (shots, hit effects, floating numbers):
+  // their memory is recycled rather than asked of the heap each time.
+  static void* operator new(std::size_t size) { return small_blocks::Allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept {
+    small_blocks::Free(block, size);
+  }
 
   // False once destruction has begun; handles read as empty from then on.
   bool IsAlive() const { return life_->alive; }

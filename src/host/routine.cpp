@@ -61,7 +61,7 @@ RoutineScheduler::~RoutineScheduler() {
 RoutineHandle RoutineScheduler::Start(Behaviour* owner, Routine routine) {
   auto handle = routine.Release();
   if (!handle) return {};
-  auto state = std::make_shared<detail::RoutineState>();
+  auto state = small_blocks::MakeShared<detail::RoutineState>();
   state->handle = handle;
   state->owner = owner;
   state->scheduler = this;

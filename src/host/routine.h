@@ -1,10 +1,13 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "host/small_blocks.h"
 
 namespace host {
 
@@ -44,6 +47,11 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+    // Frames come and go with every cooldown and wait: recycled rather than asked of the heap.
+    static void* operator new(std::size_t size) { return small_blocks::Allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept {
+      small_blocks::Free(frame, size);
+    }
   };
 
   Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}

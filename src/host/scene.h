@@ -226,9 +226,12 @@ class Behaviour : public Component {
   virtual void OnEnabled() {}        // each time it becomes active and enabled
   virtual void OnDisabled() {}       // each time it stops being active and enabled
   virtual void OnFirstFrame() {}     // once, before its first OnFrame
-  virtual void OnFrame() {}          // each frame
-  virtual void OnAfterFrame() {}     // each frame, after every OnFrame and routine
-  virtual void OnPhysicsStep() {}    // each fixed physics step
+  // The three per-frame hooks below, left as they are here, say so the first time they run and
+  // are not called again: most behaviours override one hook or none, and thousands of empty
+  // calls a frame add up.
+  virtual void OnFrame() { quietHooks_ |= kQuietFrame; }            // each frame
+  virtual void OnAfterFrame() { quietHooks_ |= kQuietAfterFrame; }  // after every OnFrame, routine
+  virtual void OnPhysicsStep() { quietHooks_ |= kQuietPhysicsStep; }  // each fixed physics step
   virtual void OnTriggerContact(Collider& /*other*/) {}  // a trigger contact began
   virtual void OnDestroyed() {}      // being destroyed (if it was ever created)
   virtual void OnQuit() {}           // the application is quitting; destructions follow
@@ -243,6 +246,8 @@ class Behaviour : public Component {
   bool live_ = false;  // between OnEnabled and OnDisabled
   bool firstFrameDone_ = false;
   bool quitTold_ = false;
+  static constexpr unsigned char kQuietFrame = 1, kQuietAfterFrame = 2, kQuietPhysicsStep = 4;
+  unsigned char quietHooks_ = 0;  // hooks found to be the empty ones above
   int routineCount_ = 0;
   std::size_t registryIndex_ = static_cast<std::size_t>(-1);
   friend class RoutineScheduler;

@@ -5,15 +5,16 @@
 #include <string>
 
 #include "host/log.h"
+#include "host/small_blocks.h"
 
 namespace host {
 
 namespace detail {
 
 struct TweenState {
-  std::function<void(float)> apply;  // takes eased progress: 0 = start value, 1 = end value
-  std::function<void()> onUpdate;
-  std::function<void()> onComplete;
+  Callback<void(float)> apply;  // takes eased progress: 0 = start value, 1 = end value
+  Callback<void()> onUpdate;
+  Callback<void()> onComplete;
   unsigned onUpdateVersion = 0;  // lets a running OnUpdate replace itself
   TweenTarget target;
   float duration = 0;
@@ -57,11 +58,10 @@ Color Blend(const Color& from, const Color& to, float t) {
 void CallUpdate(TweenState& state) {
   if (!state.onUpdate) return;
   // Moved out while it runs, so the callback may replace or clear itself through its handle.
-  std::function<void()> call;
-  call.swap(state.onUpdate);
+  Callback<void()> call = std::move(state.onUpdate);
   const unsigned version = state.onUpdateVersion;
   call();
-  if (state.onUpdateVersion == version) state.onUpdate.swap(call);
+  if (state.onUpdateVersion == version) state.onUpdate = std::move(call);
 }
 
 // Where the last loop ends: the start value after an even number of yoyo loops.
@@ -75,7 +75,7 @@ void Finish(TweenState& state) {
   if (!state.target.IsAlive()) return;
   state.apply(FinalProgress(state));
   CallUpdate(state);
-  std::function<void()> done = std::move(state.onComplete);
+  Callback<void()> done = std::move(state.onComplete);
   if (done) done();
 }
 
@@ -145,7 +145,7 @@ TweenHandle TweenHandle::SetLoops(int count, LoopType type) const {
   return *this;
 }
 
-TweenHandle TweenHandle::OnUpdate(std::function<void()> call) const {
+TweenHandle TweenHandle::OnUpdate(Callback<void()> call) const {
   if (auto state = Live()) {
     state->onUpdate = std::move(call);
     ++state->onUpdateVersion;
@@ -153,7 +153,7 @@ TweenHandle TweenHandle::OnUpdate(std::function<void()> call) const {
   return *this;
 }
 
-TweenHandle TweenHandle::OnComplete(std::function<void()> call) const {
+TweenHandle TweenHandle::OnComplete(Callback<void()> call) const {
   if (auto state = Live()) state->onComplete = std::move(call);
   return *this;
 }
@@ -190,11 +190,12 @@ TweenSystem::~TweenSystem() {
 }
 
 TweenHandle TweenSystem::Start(float duration, TweenTarget target,
-                               std::function<void(float)> apply) {
-  auto state = std::make_shared<TweenState>();
+                               Callback<void(float)> apply) {
+  auto state = small_blocks::MakeShared<TweenState>();
   state->duration = CheckedSeconds(duration, "duration");
   state->target = std::move(target);
   state->apply = std::move(apply);
+  targetKeys_.push_back(state->target.Key());
   tweens_.push_back(state);
   return TweenHandle(state);
 }
@@ -233,8 +234,8 @@ TweenHandle TweenSystem::LookAt(Transform& transform, const Vec3& worldPoint, fl
   });
 }
 
-TweenHandle TweenSystem::ColorTo(std::function<Color()> get,
-                                 std::function<void(const Color&)> set, const Color& to,
+TweenHandle TweenSystem::ColorTo(Callback<Color()> get, Callback<void(const Color&)> set,
+                                 const Color& to,
                                  float duration, TweenTarget target) {
   const Color from = get ? get() : to;
   return Start(duration, std::move(target), [set = std::move(set), from, to](float t) {
@@ -243,13 +244,13 @@ TweenHandle TweenSystem::ColorTo(std::function<Color()> get,
 }
 
 TweenHandle TweenSystem::FloatTo(float from, float to, float duration,
-                                 std::function<void(float)> set, TweenTarget target) {
+                                 Callback<void(float)> set, TweenTarget target) {
   return Start(duration, std::move(target), [set = std::move(set), from, to](float t) {
     if (set) set(Blend(from, to, t));
   });
 }
 
-TweenHandle TweenSystem::IntTo(int from, int to, float duration, std::function<void(int)> set,
+TweenHandle TweenSystem::IntTo(int from, int to, float duration, Callback<void(int)> set,
                                TweenTarget target) {
   return Start(duration, std::move(target), [set = std::move(set), from, to](float t) {
     const double value = from + (static_cast<double>(to) - from) * t;
@@ -280,8 +281,10 @@ int TweenSystem::Kill(const TweenTarget& target, bool complete) {
   int killed = 0;
   ++walking_;
   const std::size_t count = tweens_.size();  // tweens started by completions survive
+  const void* key = target.Key();
   for (std::size_t i = 0; i < count && i < tweens_.size(); ++i) {
     // Look before copying: most tweens are someone else's, and the copy's count is atomic.
+    if (targetKeys_[i] != key) continue;
     const TweenState& peek = *tweens_[i];
     if (!peek.active || !peek.target.SameAs(target)) continue;
     std::shared_ptr<TweenState> state = tweens_[i];
@@ -318,7 +321,17 @@ void TweenSystem::Clear() {
 
 void TweenSystem::Sweep() {
   if (walking_ > 0) return;
-  std::erase_if(tweens_, [](const auto& state) { return !state->active; });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < tweens_.size(); ++i) {
+    if (!tweens_[i]->active) continue;
+    if (kept != i) {
+      tweens_[kept] = std::move(tweens_[i]);
+      targetKeys_[kept] = targetKeys_[i];
+    }
+    ++kept;
+  }
+  tweens_.resize(kept);
+  targetKeys_.resize(kept);
 }
 
 }  // namespace host

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "host/callback.h"
 #include "host/ease.h"
 #include "host/math.h"
 #include "host/object.h"
@@ -56,6 +57,7 @@ class TweenTarget {
   // Empty targets count as alive: nothing of theirs can be destroyed.
   bool IsAlive() const { return !life_ || life_->alive; }
   bool SameAs(const TweenTarget& other) const { return key_ && key_ == other.key_; }
+  const void* Key() const { return key_; }
 
  private:
   // Every engine object is keyed by its Object base, so a component named through a derived
@@ -84,9 +86,9 @@ class TweenHandle {
   // count -1 loops forever; 0 and 1 both play once.
   TweenHandle SetLoops(int count, LoopType type = LoopType::Restart) const;
   // Called after each change of the value, the last one included.
-  TweenHandle OnUpdate(std::function<void()> call) const;
+  TweenHandle OnUpdate(Callback<void()> call) const;
   // Called once, after the last OnUpdate, when the tween ends by itself or by Kill(true).
-  TweenHandle OnComplete(std::function<void()> call) const;
+  TweenHandle OnComplete(Callback<void()> call) const;
   // Real time runs on while the time scale is 0.
   TweenHandle SetRealTime(bool realTime = true) const;
   // Seconds (of the tween's clock) before it starts moving. The start value is still taken
@@ -123,12 +125,12 @@ class TweenSystem {
   // Turns the world rotation towards LookRotation(point - position), both taken now.
   TweenHandle LookAt(Transform& transform, const Vec3& worldPoint, float duration,
                      const Vec3& up = kVecUp);
-  TweenHandle ColorTo(std::function<Color()> get, std::function<void(const Color&)> set,
-                      const Color& to, float duration, TweenTarget target = {});
-  TweenHandle FloatTo(float from, float to, float duration, std::function<void(float)> set,
+  TweenHandle ColorTo(Callback<Color()> get, Callback<void(const Color&)> set, const Color& to,
+                      float duration, TweenTarget target = {});
+  TweenHandle FloatTo(float from, float to, float duration, Callback<void(float)> set,
                       TweenTarget target = {});
   // The value is rounded to the nearest integer (halves away from zero).
-  TweenHandle IntTo(int from, int to, float duration, std::function<void(int)> set,
+  TweenHandle IntTo(int from, int to, float duration, Callback<void(int)> set,
                     TweenTarget target = {});
 
   // Once a frame. Callbacks may start and kill tweens, this one included.
@@ -142,10 +144,13 @@ class TweenSystem {
   void Clear();
 
  private:
-  TweenHandle Start(float duration, TweenTarget target, std::function<void(float)> apply);
+  TweenHandle Start(float duration, TweenTarget target, Callback<void(float)> apply);
   void Sweep();
 
   std::vector<std::shared_ptr<detail::TweenState>> tweens_;
+  // tweens_[i]'s target key, side by side: killing by target scans these without visiting
+  // every tween.
+  std::vector<const void*> targetKeys_;
   int walking_ = 0;  // loops over tweens_ in progress; entries are only erased at 0
   bool advancing_ = false;
 };

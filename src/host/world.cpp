@@ -41,13 +41,13 @@ void World::SetPrefs(std::unique_ptr<Prefs> prefs) {
 // ---- the frame ----
 
 template <class F>
-void World::ForEachLive(F&& call, bool needFirstFrame) {
+void World::ForEachLive(F&& call, unsigned char hook) {
   // Behaviours added meanwhile wait for the next frame.
   const std::size_t count = behaviours_.size();
   for (std::size_t i = 0; i < count; ++i) {
     Behaviour* behaviour = behaviours_[i];
-    if (!behaviour || !behaviour->live_) continue;
-    if (needFirstFrame && !behaviour->firstFrameDone_) continue;
+    if (!behaviour || !behaviour->live_ || !behaviour->firstFrameDone_) continue;
+    if (behaviour->quietHooks_ & hook) continue;
     call(*behaviour);
   }
 }
@@ -78,7 +78,7 @@ void World::Frame(float realDelta) {
     time_.physicsDebt_ -= Time::kPhysicsStep;
     time_.physicsNow_ += Time::kPhysicsStep;
     time_.inPhysics_ = true;
-    ForEachLive([](Behaviour& b) { b.OnPhysicsStep(); }, true);
+    ForEachLive([](Behaviour& b) { b.OnPhysicsStep(); }, Behaviour::kQuietPhysicsStep);
     ForEachSystem([&](FrameSystem& system) { system.PhysicsStep(*this, Time::kPhysicsStep); });
     time_.inPhysics_ = false;
     ++steps;
@@ -96,7 +96,7 @@ void World::Frame(float realDelta) {
   }
 
   phase_ = FramePhase::Update;
-  ForEachLive([](Behaviour& b) { b.OnFrame(); }, true);
+  ForEachLive([](Behaviour& b) { b.OnFrame(); }, Behaviour::kQuietFrame);
 
   phase_ = FramePhase::Advance;
   routines_->ResumeWaiting();
@@ -104,7 +104,7 @@ void World::Frame(float realDelta) {
   ForEachSystem([&](FrameSystem& system) { system.Advance(*this); });
 
   phase_ = FramePhase::AfterUpdate;
-  ForEachLive([](Behaviour& b) { b.OnAfterFrame(); }, true);
+  ForEachLive([](Behaviour& b) { b.OnAfterFrame(); }, Behaviour::kQuietAfterFrame);
 
   phase_ = FramePhase::Draw;
   ForEachSystem([&](FrameSystem& system) { system.Draw(*this); });

@@ -168,7 +168,7 @@ class World {
   void CompactBehaviours();
 
   template <class F>
-  void ForEachLive(F&& call, bool needFirstFrame);
+  void ForEachLive(F&& call, unsigned char hook);  // the live ones whose `hook` is not quiet
   template <class F>
   void ForEachSystem(F&& call);
 
