@@ -213,7 +213,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   ++serial_;
   if (wasEntered && !TellBehaviours(old, Tell::Exit)) return;
   controller_ = std::move(controller);
-  trackRests_.clear();
+  trackParts_.clear();
   ResetValues();
   state_ = controller_ ? controller_->DefaultState() : -1;
   clipTime_ = 0;

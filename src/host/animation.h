@@ -369,8 +369,17 @@ class Animator final : public Behaviour {
   float speed_ = 1;
   std::vector<AttachedBehaviour> stateBehaviours_;
   std::vector<RestPose> restPoses_;
-  // Per state of the controller, per track: which rest pose (and so which part) it moves.
-  std::vector<std::vector<int>> trackRests_;
+  // Per state of the controller, per track: the rest pose (and so the part) it moves, and the
+  // part itself while nothing below the animator was lost since it was looked up.
+  struct TrackPart {
+    int rest = -1;
+    Transform* part = nullptr;
+  };
+  struct StateParts {
+    std::uint32_t losesBelow = 0;
+    std::vector<TrackPart> tracks;
+  };
+  std::vector<StateParts> trackParts_;
   mutable std::vector<std::string> told_;
 };
 

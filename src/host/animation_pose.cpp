@@ -35,23 +35,30 @@ Transform* Animator::FindPart(std::string_view path) const {
 void Animator::ApplyPose(int stateIndex) {
   const AnimatorState& state = controller_->States()[static_cast<std::size_t>(stateIndex)];
   if (state.pose.empty()) return;
-  if (trackRests_.size() != controller_->States().size())
-    trackRests_.resize(controller_->States().size());
-  std::vector<int>& rests = trackRests_[static_cast<std::size_t>(stateIndex)];
-  if (rests.empty()) {
-    rests.reserve(state.pose.size());
-    for (const PoseTrack& track : state.pose) rests.push_back(RestPoseOf(state, track));
+  if (trackParts_.size() != controller_->States().size())
+    trackParts_.resize(controller_->States().size());
+  StateParts& parts = trackParts_[static_cast<std::size_t>(stateIndex)];
+  const std::uint32_t losesBelow = Owner().LosesBelow();
+  if (parts.tracks.empty()) {
+    parts.tracks.resize(state.pose.size());
+  } else if (parts.losesBelow != losesBelow) {
+    for (TrackPart& track : parts.tracks) track.part = nullptr;  // look again, through the handles
   }
+  parts.losesBelow = losesBelow;
+
   const double played = state.looping ? std::fmod(clipTime_, static_cast<double>(state.length))
                                       : std::min(clipTime_, static_cast<double>(state.length));
   const float time = static_cast<float>(played);
   for (std::size_t i = 0; i < state.pose.size(); ++i) {
     const PoseTrack& track = state.pose[i];
-    int& rest = rests[i];
-    Transform* part = rest >= 0 ? restPoses_[static_cast<std::size_t>(rest)].part.Get() : nullptr;
-    if (!part && (rest = RestPoseOf(state, track)) >= 0)
-      part = restPoses_[static_cast<std::size_t>(rest)].part.Get();
-    if (!part) continue;
+    TrackPart& slot = parts.tracks[i];
+    if (!slot.part) {
+      if (slot.rest >= 0) slot.part = restPoses_[static_cast<std::size_t>(slot.rest)].part.Get();
+      if (!slot.part && (slot.rest = RestPoseOf(state, track)) >= 0)
+        slot.part = restPoses_[static_cast<std::size_t>(slot.rest)].part.Get();
+      if (!slot.part) continue;
+    }
+    Transform* part = slot.part;
     if (!track.position.empty()) part->SetLocalPosition(Sample(track.position, time));
     if (!track.rotation.empty()) {
       const Vec3 euler = Sample(track.rotation, time);

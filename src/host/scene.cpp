@@ -37,6 +37,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
   const Quat worldRotation = Rotation();
   const Vec3 worldScale = LossyScale();
 
+  self.TellAncestorsOfLoss();
   auto& from = self.Siblings();
   auto it = std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == &self; });
   std::unique_ptr<SceneObject> owned = std::move(*it);
@@ -200,6 +201,10 @@ void Transform::Rotate(const Vec3& eulerDegrees) {
 SceneObject::SceneObject(Scene& scene, std::string name)
     : name_(std::move(name)), scene_(&scene), transform_(this) {}
 
+void SceneObject::TellAncestorsOfLoss() {
+  for (SceneObject* above = parent_; above; above = above->parent_) ++above->losesBelow_;
+}
+
 std::vector<std::unique_ptr<SceneObject>>& SceneObject::Siblings() {
   return parent_ ? parent_->children_ : scene_->roots_;
 }
@@ -269,11 +274,16 @@ Behaviour::~Behaviour() {
   // Normally the world has already unregistered and stopped us; this covers teardown paths.
   World& world = GetWorld();
   if (routineCount_ > 0) world.Routines().StopAllOf(this);
-  if (registryIndex_ != static_cast<std::size_t>(-1)) {
-    world.behaviours_[registryIndex_] = nullptr;
-    ++world.deadBehaviours_;
-    registryIndex_ = static_cast<std::size_t>(-1);
-  }
+  world.Unregister(*this);
+}
+
+void Behaviour::OnFrame() { Quiet(World::kCallsFrame); }
+void Behaviour::OnAfterFrame() { Quiet(World::kCallsAfterFrame); }
+void Behaviour::OnPhysicsStep() { Quiet(World::kCallsPhysicsStep); }
+
+void Behaviour::Quiet(unsigned char hook) {
+  quietHooks_ |= hook;
+  GetWorld().RefreshCalls(*this);
 }
 
 void Behaviour::SetEnabled(bool enabled) {
@@ -284,6 +294,7 @@ void Behaviour::SetEnabled(bool enabled) {
     GetWorld().Activate(*this);
   } else if (live_) {
     live_ = false;
+    GetWorld().RefreshCalls(*this);
     OnDisabled();
   }
 }

@@ -149,6 +149,9 @@ class SceneObject final : public Object {
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
   bool BeingDestroyed() const { return destroying_; }
+  // Grows whenever an object below this one is destroyed or moved out from under it, so a
+  // pointer to a descendant found while it read the same is still good.
+  std::uint32_t LosesBelow() const { return losesBelow_; }
 
  private:
   friend class Scene;
@@ -161,6 +164,8 @@ class SceneObject final : public Object {
   // The list that owns this object: the parent's children or the scene's roots.
   std::vector<std::unique_ptr<SceneObject>>& Siblings();
   void RefreshActiveInHierarchy(bool parentActive);
+  // This object leaves its ancestors: each of them counts a loss below.
+  void TellAncestorsOfLoss();
   // Stops as soon as visit returns false; returns false then.
   template <class F>
   bool VisitDepthFirst(bool includeInactive, F& visit) const;
@@ -170,6 +175,7 @@ class SceneObject final : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroying_ = false;
+  std::uint32_t losesBelow_ = 0;
   Scene* scene_;
   SceneObject* parent_ = nullptr;
   Transform transform_;
@@ -229,9 +235,9 @@ class Behaviour : public Component {
   // The three per-frame hooks below, left as they are here, say so the first time they run and
   // are not called again: most behaviours override one hook or none, and thousands of empty
   // calls a frame add up.
-  virtual void OnFrame() { quietHooks_ |= kQuietFrame; }            // each frame
-  virtual void OnAfterFrame() { quietHooks_ |= kQuietAfterFrame; }  // after every OnFrame, routine
-  virtual void OnPhysicsStep() { quietHooks_ |= kQuietPhysicsStep; }  // each fixed physics step
+  virtual void OnFrame();        // each frame
+  virtual void OnAfterFrame();   // each frame, after every OnFrame and routine
+  virtual void OnPhysicsStep();  // each fixed physics step
   virtual void OnTriggerContact(Collider& /*other*/) {}  // a trigger contact began
   virtual void OnDestroyed() {}      // being destroyed (if it was ever created)
   virtual void OnQuit() {}           // the application is quitting; destructions follow
@@ -246,8 +252,8 @@ class Behaviour : public Component {
   bool live_ = false;  // between OnEnabled and OnDisabled
   bool firstFrameDone_ = false;
   bool quitTold_ = false;
-  static constexpr unsigned char kQuietFrame = 1, kQuietAfterFrame = 2, kQuietPhysicsStep = 4;
-  unsigned char quietHooks_ = 0;  // hooks found to be the empty ones above
+  void Quiet(unsigned char hook);
+  unsigned char quietHooks_ = 0;  // hooks found to be the empty ones above (World::kCalls bits)
   int routineCount_ = 0;
   std::size_t registryIndex_ = static_cast<std::size_t>(-1);
   friend class RoutineScheduler;

@@ -297,7 +297,8 @@ int TweenSystem::Kill(const TweenTarget& target, bool complete) {
     else state->active = false;
   }
   --walking_;
-  Sweep();
+  // Killed entries are swept at the next Advance: sweeping here would walk every tween on each
+  // kill.
   return killed;
 }
 

@@ -45,10 +45,7 @@ void World::ForEachLive(F&& call, unsigned char hook) {
   // Behaviours added meanwhile wait for the next frame.
   const std::size_t count = behaviours_.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Behaviour* behaviour = behaviours_[i];
-    if (!behaviour || !behaviour->live_ || !behaviour->firstFrameDone_) continue;
-    if (behaviour->quietHooks_ & hook) continue;
-    call(*behaviour);
+    if (calls_[i] & hook) call(*behaviours_[i]);
   }
 }
 
@@ -78,7 +75,7 @@ void World::Frame(float realDelta) {
     time_.physicsDebt_ -= Time::kPhysicsStep;
     time_.physicsNow_ += Time::kPhysicsStep;
     time_.inPhysics_ = true;
-    ForEachLive([](Behaviour& b) { b.OnPhysicsStep(); }, Behaviour::kQuietPhysicsStep);
+    ForEachLive([](Behaviour& b) { b.OnPhysicsStep(); }, kCallsPhysicsStep);
     ForEachSystem([&](FrameSystem& system) { system.PhysicsStep(*this, Time::kPhysicsStep); });
     time_.inPhysics_ = false;
     ++steps;
@@ -89,14 +86,15 @@ void World::Frame(float realDelta) {
   phase_ = FramePhase::FirstFrame;
   // Behaviours created by a first-frame call get theirs in this same pass.
   for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+    if (!(calls_[i] & kNeedsFirstFrame)) continue;
     Behaviour* behaviour = behaviours_[i];
-    if (!behaviour || !behaviour->live_ || behaviour->firstFrameDone_) continue;
     behaviour->firstFrameDone_ = true;
+    RefreshCalls(*behaviour);
     behaviour->OnFirstFrame();
   }
 
   phase_ = FramePhase::Update;
-  ForEachLive([](Behaviour& b) { b.OnFrame(); }, Behaviour::kQuietFrame);
+  ForEachLive([](Behaviour& b) { b.OnFrame(); }, kCallsFrame);
 
   phase_ = FramePhase::Advance;
   routines_->ResumeWaiting();
@@ -104,7 +102,7 @@ void World::Frame(float realDelta) {
   ForEachSystem([&](FrameSystem& system) { system.Advance(*this); });
 
   phase_ = FramePhase::AfterUpdate;
-  ForEachLive([](Behaviour& b) { b.OnAfterFrame(); }, Behaviour::kQuietAfterFrame);
+  ForEachLive([](Behaviour& b) { b.OnAfterFrame(); }, kCallsAfterFrame);
 
   phase_ = FramePhase::Draw;
   ForEachSystem([&](FrameSystem& system) { system.Draw(*this); });
@@ -224,6 +222,28 @@ void World::RunPendingDestructions(bool all) {
 void World::Register(Behaviour& behaviour) {
   behaviour.registryIndex_ = behaviours_.size();
   behaviours_.push_back(&behaviour);
+  calls_.push_back(0);
+  RefreshCalls(behaviour);
+}
+
+void World::Unregister(Behaviour& behaviour) {
+  if (behaviour.registryIndex_ == kNotRegistered) return;
+  behaviours_[behaviour.registryIndex_] = nullptr;
+  calls_[behaviour.registryIndex_] = 0;
+  behaviour.registryIndex_ = kNotRegistered;
+  ++deadBehaviours_;
+}
+
+void World::RefreshCalls(const Behaviour& behaviour) {
+  if (behaviour.registryIndex_ == kNotRegistered) return;
+  unsigned char calls = 0;
+  if (behaviour.live_) {
+    calls = behaviour.firstFrameDone_
+                ? static_cast<unsigned char>(~behaviour.quietHooks_ &
+                                             (kCallsFrame | kCallsAfterFrame | kCallsPhysicsStep))
+                : kNeedsFirstFrame;
+  }
+  calls_[behaviour.registryIndex_] = calls;
 }
 
 void World::Activate(Behaviour& behaviour) {
@@ -240,6 +260,7 @@ void World::Activate(Behaviour& behaviour) {
   }
   if (behaviour.enabled_ && !behaviour.live_) {
     behaviour.live_ = true;
+    RefreshCalls(behaviour);
     behaviour.OnEnabled();
   }
 }
@@ -247,6 +268,7 @@ void World::Activate(Behaviour& behaviour) {
 void World::Deactivate(Behaviour& behaviour) {
   if (behaviour.live_) {
     behaviour.live_ = false;
+    RefreshCalls(behaviour);
     behaviour.OnDisabled();
   }
   routines_->StopAllOf(&behaviour);
@@ -278,6 +300,7 @@ void World::CloseBatch() {
 
 void World::DestroyTree(SceneObject& object) {
   if (object.destroying_) return;
+  object.TellAncestorsOfLoss();
   auto markDestroying = [](auto& me, SceneObject& o) -> void {
     o.destroying_ = true;
     for (auto& child : o.children_) me(me, *child);
@@ -310,11 +333,7 @@ void World::MarkDeadTree(SceneObject& object) {
     component->destroying_ = true;
     if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) {
       routines_->StopAllOf(behaviour);
-      if (behaviour->registryIndex_ != kNotRegistered) {
-        behaviours_[behaviour->registryIndex_] = nullptr;
-        behaviour->registryIndex_ = kNotRegistered;
-        ++deadBehaviours_;
-      }
+      Unregister(*behaviour);
     }
     component->MarkDead();
   }
@@ -338,11 +357,7 @@ void World::DestroyComponentNow(Component& component) {
     Deactivate(*behaviour);
     if (behaviour->created_) behaviour->OnDestroyed();
     routines_->StopAllOf(behaviour);
-    if (behaviour->registryIndex_ != kNotRegistered) {
-      behaviours_[behaviour->registryIndex_] = nullptr;
-      behaviour->registryIndex_ = kNotRegistered;
-      ++deadBehaviours_;
-    }
+    Unregister(*behaviour);
   }
   component.MarkDead();
   auto& list = component.Owner().components_;
@@ -357,12 +372,15 @@ void World::DestroyComponentNow(Component& component) {
 void World::CompactBehaviours() {
   if (deadBehaviours_ < 64 || deadBehaviours_ * 4 < behaviours_.size()) return;
   std::size_t out = 0;
-  for (Behaviour* behaviour : behaviours_) {
+  for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+    Behaviour* behaviour = behaviours_[i];
     if (!behaviour) continue;
     behaviour->registryIndex_ = out;
+    calls_[out] = calls_[i];
     behaviours_[out++] = behaviour;
   }
   behaviours_.resize(out);
+  calls_.resize(out);
   deadBehaviours_ = 0;
 }
 

@@ -166,9 +166,16 @@ class World {
   void DetachAndFree(SceneObject& object);
   void RunPendingDestructions(bool all);
   void CompactBehaviours();
+  void Unregister(Behaviour& behaviour);
+  // Brings the behaviour's entry of calls_ up to date after its state changed.
+  void RefreshCalls(const Behaviour& behaviour);
 
+  // Bits of calls_: the per-frame hooks a behaviour gets now (live, first frame done, hook not
+  // found empty), or that it waits for its first frame.
+  static constexpr unsigned char kCallsFrame = 1, kCallsAfterFrame = 2, kCallsPhysicsStep = 4,
+                                 kNeedsFirstFrame = 8;
   template <class F>
-  void ForEachLive(F&& call, unsigned char hook);  // the live ones whose `hook` is not quiet
+  void ForEachLive(F&& call, unsigned char hook);  // in creation order
   template <class F>
   void ForEachSystem(F&& call);
 
@@ -183,6 +190,8 @@ class World {
   Scene* activeScene_ = nullptr;
 
   std::vector<Behaviour*> behaviours_;  // creation order; null where destroyed
+  // Side by side with behaviours_, so the frame's passes skip most of them without a visit.
+  std::vector<unsigned char> calls_;
   std::size_t deadBehaviours_ = 0;
   std::vector<Ref<Behaviour>> pendingActivation_;
   std::vector<PendingDestroy> pendingDestroy_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/log.h"
@@ -126,3 +127,62 @@ TEST(FrameLoop, QuitTellsEveryoneBeforeTheDestructions) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Counts : host::Behaviour {
+  std::vector<std::string>* journal = nullptr;
+  std::string name;
+  host::SceneObject* destroyOnFrame = nullptr;  // destroyed at once from this one's OnFrame
+  void OnFrame() override {
+    journal->push_back(name);
+    if (destroyOnFrame) GetWorld().DestroyNow(*std::exchange(destroyOnFrame, nullptr));
+  }
+};
+
+struct AfterOnly : host::Behaviour {
+  int after = 0;
+  void OnAfterFrame() override { ++after; }
+};
+
+}  // namespace
+
+// The frame skips the hooks a behaviour does not have; the ones it has keep coming through
+// disabling, deactivation, destruction of others mid-pass and the registry's compaction.
+TEST(FrameLoop, HooksABehaviourHasKeepComingWhateverHappensAroundIt) {
+  host::World world;
+  std::vector<std::string> journal;
+  auto add = [&](const std::string& name) -> Counts& {
+    auto& counts = world.CreateObject(name).Add<Counts>();
+    counts.journal = &journal;
+    counts.name = name;
+    return counts;
+  };
+  Counts& a = add("a");
+  auto& after = world.CreateObject("after").Add<AfterOnly>();
+  Counts& b = add("b");
+  Counts& doomed = add("doomed");
+  a.destroyOnFrame = &doomed.Owner();
+  world.Frames(3, 0.01f);
+  EXPECT_EQ(journal, (std::vector<std::string>{"a", "b", "a", "b", "a", "b"}));
+  EXPECT_EQ(after.after, 3);
+
+  after.SetEnabled(false);
+  b.Owner().SetActive(false);
+  journal.clear();
+  world.Frames(2, 0.01f);
+  EXPECT_EQ(journal, (std::vector<std::string>{"a", "a"}));
+  EXPECT_EQ(after.after, 3);
+  after.SetEnabled(true);
+  b.Owner().SetActive(true);
+  world.Frames(2, 0.01f);
+  EXPECT_EQ(after.after, 5);
+
+  // Enough dead entries to compact the registry.
+  for (int i = 0; i < 200; ++i)
+    world.Destroy(world.CreateObject("brief").Add<AfterOnly>().Owner());
+  journal.clear();
+  world.Frames(2, 0.01f);
+  EXPECT_EQ(journal, (std::vector<std::string>{"a", "b", "a", "b"}));
+  EXPECT_EQ(after.after, 7);
+}
