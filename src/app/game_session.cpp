@@ -1,6 +1,7 @@
 #include "app/game_session.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "app/autoplay_bot.h"
 #include "app/game_trace.h"
@@ -11,10 +12,12 @@
 #include "core/data_manager.h"
 #include "core/game.h"
 #include "host/assets.h"
+#include "host/async.h"
 #include "host/prefs.h"
 #include "host/random.h"
 #include "host/ui.h"
 #include "host/world.h"
+#include "loading/scenes_manager.h"
 #include "menus/menu_game.h"
 
 namespace app {
@@ -25,8 +28,11 @@ constexpr double kAfterScript = 2.0;  // run seconds a played-out script still w
 
 }  // namespace
 
-GameSession::GameSession(const Options& options, const std::filesystem::path& dataDir)
-    : assets_(std::make_unique<host::Assets>(host::Assets::DefaultRoot())),
+std::filesystem::path GameSession::DefaultAssetRoot() { return host::Assets::DefaultRoot(); }
+
+GameSession::GameSession(const Options& options, const std::filesystem::path& dataDir,
+                         const std::filesystem::path& assetRoot)
+    : assets_(std::make_unique<host::Assets>(assetRoot)),
       world_(std::make_unique<host::World>("Home")) {
   host::World& world = *world_;
   world.SetPrefs(std::make_unique<host::Prefs>(dataDir / host::Prefs::kFileName));
@@ -37,12 +43,17 @@ GameSession::GameSession(const Options& options, const std::filesystem::path& da
   if (options.script) script = LoadInputScript(*options.script);  // before anything runs
 
   world.AddSystem<host::UiSystem>();
+  world.AddSystem<host::AsyncSystem>(assetRoot);  // loads read the same folder as the content
   const shardkeep::content::GameContent game = shardkeep::content::BuildGame(world, *assets_);
   if (options.level) {
     shardkeep::DataManager* data = shardkeep::BrimBehaviour::DATAMANAGER();
     if (!data) throw std::runtime_error("the home scene has no player data to set the level in");
     data->SetInt(shardkeep::DataManager::LEVEL, static_cast<int>(*options.level));
   }
+  // Heard only inside world frames, which run while the session is whole.
+  game.home.scenes->onMapFailed.Add([this](const std::string& map) {
+    if (!failedMap_) failedMap_ = map;
+  });
 
   if (options.trace) {
     traceFile_.open(*options.trace, std::ios::out | std::ios::trunc);
@@ -76,13 +87,15 @@ void GameSession::Frame() {
 }
 
 bool GameSession::Done() const {
-  if (bot_) return bot_->Finished();
+  // The bot would press play again and meet the same map: its run cannot go on.
+  if (bot_) return bot_->Finished() || failedMap_.has_value();
   if (script_)
     return scriptDoneAt_ && world_->GetTime().RealNow() >= *scriptDoneAt_ + kAfterScript;
   return false;
 }
 
 int GameSession::ExitCode() const {
+  if (bot_ && failedMap_) return 1;
   if (bot_) return bot_->HasResult() ? 0 : 3;
   return 0;
 }

@@ -29,16 +29,24 @@ class GameSession {
   static constexpr float kFrameSeconds = 1.0f / 60.0f;
 
   // Throws host::AssetError for broken game files or a broken script, and std::runtime_error
-  // when the trace cannot be written; the message says which and why.
-  GameSession(const Options& options, const std::filesystem::path& dataDir);
+  // when the trace cannot be written; the message says which and why. A broken map file is
+  // not among them: the game plays the other maps and goes home when that one is asked for.
+  // `assetRoot` is the assets folder the game reads.
+  GameSession(const Options& options, const std::filesystem::path& dataDir,
+              const std::filesystem::path& assetRoot = DefaultAssetRoot());
   ~GameSession();
+
+  static std::filesystem::path DefaultAssetRoot();
 
   // One frame: this frame's bot and script input, then the world's frame.
   void Frame();
-  // The bot has seen its last level end, or the script has played out.
+  // The bot has seen its last level end or a map it asked for fail to load, or the script has
+  // played out.
   bool Done() const;
-  // The program's exit code for a run that ended here.
+  // The program's exit code for a run that ended here: 1 when the bot's map failed to load.
   int ExitCode() const;
+  // The first map that failed to load in this run, if any.
+  const std::optional<std::string>& FailedMap() const { return failedMap_; }
   // The bot's one-line summary; empty without the bot.
   std::string SummaryLine() const;
 
@@ -60,6 +68,7 @@ class GameSession {
   std::unique_ptr<AutoplayBot> bot_;
   std::unique_ptr<ScriptPlayer> script_;
   std::optional<double> scriptDoneAt_;
+  std::optional<std::string> failedMap_;
   bool quit_ = false;
 };
 

@@ -62,6 +62,9 @@ int main(int argc, char** argv) {
       session.Frame();
     }
     if (options.autoplay) std::cout << session.SummaryLine() << "\n";
+    if (options.autoplay && session.FailedMap())
+      std::cerr << "shardkeep: " << *session.FailedMap()
+                << " could not be loaded, so the bot stopped there\n";
     session.Quit();
     return session.ExitCode();
   } catch (const std::exception& error) {

@@ -1,24 +1,30 @@
 #include "content/game_content.h"
 
-#include <stdexcept>
-
+#include "content/hero_builder.h"
 #include "content/map_builder.h"
 #include "host/assets.h"
 #include "host/world.h"
+#include "loading/scenes_manager.h"
 
 namespace shardkeep::content {
 
 GameContent BuildGame(host::World& world, host::Assets& assets) {
-  MapScenes maps = RegisterMapScenes(world, assets);
-  if (!maps.ok()) {
-    std::string message = "a map file is broken:";
-    for (const std::string& error : maps.errors) message += "\n  " + error;
-    throw std::runtime_error(message);
+  LoadHero(assets);  // every map needs the hero: without it no level could play at all
+  GameContent game;
+  // One map at a time, so each failure is known by the map it belongs to.
+  for (const char* name : {"Map1", "Map2", "Map3"}) {
+    MapScenes map = RegisterMapScenes(world, assets, {name});
+    if (map.ok()) {
+      game.buildSpots[name] = std::move(map.buildSpots[name]);
+      continue;
+    }
+    std::string why;
+    for (const std::string& error : map.errors) why += (why.empty() ? "" : "; ") + error;
+    game.brokenMaps[name] = why;
   }
   auto bundle = LoadSceneBundle(assets);
-  GameContent game;
   game.home = BuildHomeScene(world, assets, std::move(bundle));
-  game.buildSpots = std::move(maps.buildSpots);
+  game.home.scenes->brokenMaps = game.brokenMaps;
   return game;
 }
 

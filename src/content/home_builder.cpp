@@ -23,6 +23,7 @@
 #include "menus/menu_game.h"
 #include "menus/menu_home.h"
 #include "menus/menu_info.h"
+#include "menus/menu_notice.h"
 #include "menus/pause_menu.h"
 #include "menus/win_menu.h"
 #include "towers/menu_build.h"
@@ -76,6 +77,7 @@ void Collect(HomeScene& scene) {
   scene.coins = Target(scene.info->tCoin);
   scene.respawnText = Target(scene.respawn->_Text);
   scene.loadingText = TitleOf(scene.loading->Owner());
+  scene.noticeText = Target(scene.notice->tMessage);
   scene.bPlay = Target(scene.home->bPlay);
   scene.bPause = Target(scene.menu->bPause);
   scene.battle = Target(scene.menu->battleUI);
@@ -149,6 +151,7 @@ HomeScene BuildHomeScene(host::World& world, const HomeContent& content,
     ui.Add<host::RectLayout>().SetStretch();
     scene.ui = &ui;
     scene.home = &BuildHomeMenu(ui, layout);
+    scene.notice = &BuildNotice(scene.home->Owner(), layout);
     scene.menu = &BuildGameMenu(world, ui, content, scene);
     scene.respawn = &BuildRespawnCountdown(ui, layout);
     scene.loading = &BuildLoadingScreen(ui, layout);
@@ -158,7 +161,7 @@ HomeScene BuildHomeScene(host::World& world, const HomeContent& content,
   }
   Collect(scene);
   // The level flow shows these when a map has loaded; until then only home shows. The
-  // countdown and the loading screen hid themselves at creation.
+  // countdown, the loading screen and the notice hid themselves at creation.
   scene.pause->Hide();
   scene.lose->Hide();
   scene.win->Hide();

@@ -32,6 +32,7 @@ class MenuBuild;
 class MenuGame;
 class MenuHome;
 class MenuInfo;
+class MenuNotice;
 class PauseMenu;
 class Player;
 class ResourcesManager;
@@ -59,6 +60,7 @@ struct HomeScene {
   // The screens.
   host::SceneObject* ui = nullptr;
   MenuHome* home = nullptr;
+  MenuNotice* notice = nullptr;
   MenuGame* menu = nullptr;
   UiJoystick* joystick = nullptr;
   Battle_UI* battle = nullptr;
@@ -75,6 +77,7 @@ struct HomeScene {
   host::Text* coins = nullptr;
   host::Text* respawnText = nullptr;
   host::Text* loadingText = nullptr;
+  host::Text* noticeText = nullptr;
 
   // The buttons, by screen.
   host::Button* bPlay = nullptr;
@@ -99,7 +102,8 @@ struct HomeScene {
 //   Kit (BrimManager), Game, DataManager, ResourcesManager, Player, ScenesManager, WaveManager,
 //   BrimUtils; Cam and CamTarget (see BuildCameraRig)
 //   UI: the whole screen
-//     Home: MenuHome                  Background, Title, Tagline, Play
+//     Home: MenuHome                  Background, Title, Tagline, Play,
+//       Notice: MenuNotice (hidden)   Box (a tap closes it), Message, Hint
 //     Game: MenuGame (hidden)
 //       Joystick: UiJoystick          Base/Knob (shown while a finger pans)
 //       Battle: Battle_UI, Animator   Attack, Jump, Dash, Ulti (each CanPush, NoPush, Label;

@@ -51,6 +51,19 @@ HomeLayout::Overlay ReadOverlay(const host::FieldReader& in) {
   return overlay;
 }
 
+HomeLayout::Notice ReadNotice(const host::FieldReader& home, const ButtonLook& play) {
+  const host::FieldReader in = home.Object("notice");
+  HomeLayout::Notice notice;
+  notice.box = OnScreen<ButtonLook>(in, "box");
+  notice.message = OnScreen<TextLook>(in, "message");
+  notice.hint = OnScreen<TextLook>(in, "hint");
+  notice.seconds = Positive(in, "seconds", notice.seconds);
+  // The player reads it and plays again: it must not catch the press meant for play.
+  if (Overlap(ScreenRectOf(notice.box.place), ScreenRectOf(play.place)))
+    in.Fail("box", "overlaps " + home.FieldPath("play") + ", which stays pressable under it");
+  return notice;
+}
+
 CameraRigLook ReadCamera(const host::FieldReader& in) {
   CameraRigLook look;
   look.offset = in.Get<host::Vec3>("offset", look.offset);
@@ -137,6 +150,7 @@ HomeLayout HomeLayout::FromJson(const host::FieldReader& in) {
   l.home.title = OnScreen<TextLook>(home, "title");
   l.home.tagline = OnScreen<TextLook>(home, "tagline");
   l.home.bPlay = OnScreen<ButtonLook>(home, "play");
+  l.home.notice = ReadNotice(home, l.home.bPlay);
 
   const host::FieldReader hud = in.Object("hud");
   l.hud.bPause = OnScreen<ButtonLook>(hud, "pause");

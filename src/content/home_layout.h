@@ -74,10 +74,18 @@ struct HomeLayout {
   float labelSize = 56;
   CameraRigLook camera;
 
+  // What went wrong on the way to a map, over the home screen; clear of its play button.
+  struct Notice {
+    ButtonLook box;    // a tap on it closes the notice
+    TextLook message;  // its text is the notice's
+    TextLook hint;
+    float seconds = 6;  // real time it stays up untouched
+  };
   struct Home {
     host::Color background;
     TextLook title, tagline;
     ButtonLook bPlay;
+    Notice notice;
   } home;
 
   struct Hud {

@@ -59,10 +59,9 @@ class MapRegistryGate : public host::Behaviour {
 //     Hero: the hero (see HeroTemplate), standing at the spawn
 Map& BuildMap(host::Scene& scene, const MapContent& content);
 
-// What RegisterMapScenes did. A map whose file fails to load is left unregistered: loading it
-// later fails like any unknown scene ("Scene Ref is not valid" in the log, the level flow goes
-// on with an empty map), and its error is here and in the log, so the program can stop with
-// the message before anyone plays.
+// What RegisterMapScenes did. A map whose file fails to load is left unregistered and its error
+// is here and in the log; the other maps still play, and asking for the broken one brings the
+// player back home with a notice (ScenesManager).
 struct MapScenes {
   std::vector<std::string> registered;                        // scene names, in the given order
   std::map<std::string, std::vector<host::Vec3>> buildSpots;  // of each registered map

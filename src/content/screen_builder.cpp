@@ -7,6 +7,7 @@
 #include "menus/lose_menu.h"
 #include "menus/menu_home.h"
 #include "menus/menu_info.h"
+#include "menus/menu_notice.h"
 #include "menus/pause_menu.h"
 #include "menus/win_menu.h"
 
@@ -35,6 +36,17 @@ MenuHome& BuildHomeMenu(host::SceneObject& parent, const HomeLayout& layout) {
   AddText(screen, "Tagline", layout.home.tagline);
   menu.bPlay = RefTo(AddButton(screen, "Play", layout.home.bPlay, layout));
   return menu;
+}
+
+MenuNotice& BuildNotice(host::SceneObject& home, const HomeLayout& layout) {
+  const HomeLayout::Notice& look = layout.home.notice;
+  host::SceneObject& screen = AddPanel(home, "Notice");
+  MenuNotice& notice = screen.Add<MenuNotice>();
+  notice.showSeconds = look.seconds;
+  notice.bClose = RefTo(AddButton(screen, "Box", look.box, layout));
+  notice.tMessage = host::Ref<host::Text>(AddText(screen, "Message", look.message));
+  AddText(screen, "Hint", look.hint);
+  return notice;
 }
 
 MenuInfo& BuildCoinCounter(host::SceneObject& parent, const HomeLayout& layout) {

@@ -13,6 +13,7 @@ class LoadingScreen;
 class LoseMenu;
 class MenuHome;
 class MenuInfo;
+class MenuNotice;
 class PauseMenu;
 class WinMenu;
 }  // namespace shardkeep
@@ -25,6 +26,9 @@ namespace shardkeep::content {
 
 // "Home": MenuHome; Background, Title, Tagline, Play (bPlay).
 MenuHome& BuildHomeMenu(host::SceneObject& parent, const HomeLayout& layout);
+// "Notice" inside `home` (the home screen), drawn over the rest of it: MenuNotice; Box
+// (bClose), Message (tMessage), Hint. It hides itself at creation.
+MenuNotice& BuildNotice(host::SceneObject& home, const HomeLayout& layout);
 // "Info": MenuInfo; Panel, Icon, Coins (tCoin).
 MenuInfo& BuildCoinCounter(host::SceneObject& parent, const HomeLayout& layout);
 // "Pause": the in-game menu's pause button.

@@ -1,6 +1,6 @@
 #include "core/data_manager.h"
 
-#include <algorithm>
+#include <limits>
 
 #include "host/prefs.h"
 #include "host/world.h"
@@ -59,14 +59,18 @@ void DataManager::SetCoin(int value) {
 
 int DataManager::GetLevel() const { return GetInt(LEVEL, DEFAULT_LEVEL); }
 
+// The stored level may come from a hand-edited file at either end of the int range: the steps
+// stop there rather than overflow.
 int DataManager::NextLevel() {
-  const int next = GetLevel() + 1;
+  const int level = GetLevel();
+  const int next = level < std::numeric_limits<int>::max() ? level + 1 : level;
   SetInt(LEVEL, next);
   return next;
 }
 
 int DataManager::PrevLevel() {
-  const int previous = std::max(DEFAULT_LEVEL, GetLevel() - 1);
+  const int level = GetLevel();
+  const int previous = level > DEFAULT_LEVEL ? level - 1 : DEFAULT_LEVEL;
   SetInt(LEVEL, previous);
   return previous;
 }

@@ -162,7 +162,7 @@ std::optional<std::string> Parse(const std::string& text, Entries& entries) {
   Json document;
   try {
     document = Json::parse(text);
-  } catch (const Json::parse_error& error) {
+  } catch (const Json::exception& error) {  // bad syntax, or a number like 1e400
     std::string what = error.what();
     // Drop the library's "[json.exception.parse_error.101] " tag.
     if (const auto end = what.find("] "); what.starts_with("[") && end != std::string::npos)

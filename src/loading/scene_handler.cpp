@@ -33,8 +33,9 @@ void SceneHandler::LoadScene(const std::string& scene, OnScene onComplete) {
     if (!self) return;
     SceneHandler& handler = **self;
     handler._currentScene = handle;
-    handler._hasLoadedWorld = true;
-    handler.SceneLoad.Invoke();
+    // A failed load leaves nothing to unload later: the old map is already on its way out.
+    handler._hasLoadedWorld = static_cast<bool>(handle);
+    if (handle) handler.SceneLoad.Invoke();
     if (onComplete) onComplete(std::move(handle));
   });
 }

@@ -24,11 +24,11 @@ class SceneHandler {
   SceneHandler(std::shared_ptr<const BundleScriptableObject> bundle,
                ResourcesManager* ressourceManager);
 
-  // Raised after each map scene has loaded.
+  // Raised after each map scene has loaded; not after a load that failed.
   host::Event<> SceneLoad;
 
   // Unloads the current map (if any) while `scene` loads; `onComplete` gets the new handle,
-  // empty when the load failed.
+  // empty when the load failed, which leaves no map loaded.
   void LoadScene(const std::string& scene, OnScene onComplete);
   // Nothing starts and `onComplete` never runs when no map is loaded.
   void UnloadMap(OnScene onComplete);

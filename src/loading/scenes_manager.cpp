@@ -14,6 +14,7 @@
 #include "menus/loading_screen.h"
 #include "menus/menu_game.h"
 #include "menus/menu_home.h"
+#include "menus/menu_notice.h"
 #include "towers/menu_build.h"
 #include "towers/player.h"
 
@@ -54,6 +55,19 @@ Character* FirstHero(const host::LoadedScene& handle) {
   return nullptr;
 }
 
+// The home menu as the game starts: the in-game screens put away, the loading screen gone.
+void ShowHome() {
+  if (Game* game = BrimBehaviour::GAME()) {
+    if (MenuGame* menu = game->menuGame.Get()) {
+      if (Battle_UI* battle = menu->battleUI.Get()) battle->Hide();
+      if (MenuBuild* build = menu->buildMenu.Get()) build->Hide();
+      menu->Hide();
+    }
+    if (MenuHome* home = game->menuHome.Get()) home->Display();
+  }
+  ShowLoading(false);
+}
+
 }  // namespace
 
 void ScenesManager::OnCreated() {
@@ -62,22 +76,30 @@ void ScenesManager::OnCreated() {
 }
 
 std::string ScenesManager::MapNameForLevel(int level) {
-  return "Map" + std::to_string(std::min(level, MAX_MAP));
+  // A stored level below 1 comes only from a damaged or hand-edited file; it still plays.
+  return "Map" + std::to_string(std::clamp(level, 1, MAX_MAP));
+}
+
+std::string ScenesManager::FailureNotice(const std::string& name) {
+  return name + " could not be loaded";
 }
 
 void ScenesManager::StartMove() {
   if (BrimManager* kit = BRIMMANAGER()) kit->OnGameStarted(StoredLevel());
+  if (MenuNotice* notice = MenuNotice::Instance()) notice->Hide();
   ShowLoading(true);
 }
 
 void ScenesManager::LoadMap() {
   StartMove();
+  const std::string name = MapNameForLevel(StoredLevel());
   SceneHandler* handler = Handler();
-  if (!handler) return;
+  if (!handler) return OnMapFailed(name);
   host::Ref<ScenesManager> self(*this);
-  handler->LoadScene(MapNameForLevel(StoredLevel()), [self](host::LoadedScene handle) {
+  handler->LoadScene(name, [self, name](host::LoadedScene handle) {
     ScenesManager* manager = self.Get();
     if (!manager) return;
+    if (!handle) return manager->OnMapFailed(name);
     if (Game* game = GAME())
       if (MenuGame* menu = game->menuGame.Get())
         if (Battle_UI* battle = menu->battleUI.Get()) battle->firstWave = true;
@@ -88,11 +110,12 @@ void ScenesManager::LoadMap() {
 void ScenesManager::LoadMap(const std::string& name) {
   StartMove();
   SceneHandler* handler = Handler();
-  if (!handler) return;
+  if (!handler) return OnMapFailed(name);
   host::Ref<ScenesManager> self(*this);
-  handler->LoadScene(name, [self](host::LoadedScene handle) {
+  handler->LoadScene(name, [self, name](host::LoadedScene handle) {
     ScenesManager* manager = self.Get();
     if (!manager) return;
+    if (!handle) return manager->OnMapFailed(name);
     if (DataManager* data = DATAMANAGER()) data->SetCoin(START_COINS);
     manager->OnMapLoaded(std::move(handle));
   });
@@ -118,6 +141,22 @@ void ScenesManager::OnMapLoaded(host::LoadedScene handle) {
   });
 }
 
+// Going on into an empty level would leave the player with no hero, no waves and no way to
+// win; home is the one place from which every move works again.
+void ScenesManager::OnMapFailed(const std::string& name) {
+  const auto known = brokenMaps.find(name);
+  host::Log::Error("ScenesManager: the map \"" + name + "\" could not be loaded" +
+                   (known != brokenMaps.end() ? " (" + known->second + ")" : std::string()) +
+                   "; back to the home menu, the stored level kept");
+  if (Player* player = PLAYER()) player->Character = nullptr;
+  _scene = {};
+  ShowHome();
+  // Home as at start, so the home menu's play works as it did then.
+  if (Game* game = GAME()) game->SetState(Game::States::Home);
+  if (MenuNotice* notice = MenuNotice::Instance()) notice->Show(FailureNotice(name));
+  onMapFailed.Invoke(name);
+}
+
 void ScenesManager::ReloadScene() {
   if (BrimManager* kit = BRIMMANAGER()) kit->Analytics().OnGameFinished(false, 0);
   if (!_scene) {
@@ -135,7 +174,11 @@ void ScenesManager::ReloadScene() {
 void ScenesManager::BackHomeMenu() {
   ShowLoading(true);
   SceneHandler* handler = Handler();
-  if (!handler) return;
+  // Nothing to unload means no unload to wait for: waiting would keep the loading screen up.
+  if (!handler || !handler->hasLoadedWorld()) {
+    ShowHome();
+    return;
+  }
   handler->UnloadMap([](host::LoadedScene) {
     if (Game* game = GAME()) {
       if (MenuGame* menu = game->menuGame.Get()) menu->Hide();

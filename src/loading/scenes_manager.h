@@ -1,15 +1,18 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "core/brim_behaviour.h"
 #include "host/async.h"
+#include "host/event.h"
 #include "host/object.h"
 
 namespace shardkeep {
 
 // Carries out the moves the menus ask for: play the stored level, play a named map, restart
-// the map, go back home, with the loading screen shown meanwhile.
+// the map, go back home, with the loading screen shown meanwhile. A map that does not load
+// brings the player back to the home menu with a notice, the stored level as it was.
 class ScenesManager : public BrimBehaviour {
  public:
   // Playing starts this long (game time) after the map has loaded.
@@ -19,17 +22,26 @@ class ScenesManager : public BrimBehaviour {
 
   static ScenesManager* Instance() { return instance_.Get(); }
 
+  // Why a map cannot be loaded, by scene name, as the content found it at start ("file: field:
+  // problem"); the failure's message carries it.
+  std::map<std::string, std::string> brokenMaps;
+  // A map failed to load and the game is back home; with the map's name.
+  host::Event<std::string> onMapFailed;
+
   // Keeps the coins and marks the first wave.
   void LoadMap();
   // Resets the coins, leaves the first-wave mark alone.
   void LoadMap(const std::string& name);
   // Only from inside a level: needs a loaded map.
   void ReloadScene();
+  // With no map loaded, goes home at once.
   void BackHomeMenu();
 
   const host::LoadedScene& scene() const { return _scene; }
-  // "Map" + level, the level capped at MAX_MAP.
+  // "Map" + level, the level kept within 1..MAX_MAP.
   static std::string MapNameForLevel(int level);
+  // The line the home screen shows when `name` failed to load.
+  static std::string FailureNotice(const std::string& name);
 
  protected:
   void OnCreated() override;
@@ -37,6 +49,7 @@ class ScenesManager : public BrimBehaviour {
  private:
   void StartMove();
   void OnMapLoaded(host::LoadedScene handle);
+  void OnMapFailed(const std::string& name);
 
   host::LoadedScene _scene;
 

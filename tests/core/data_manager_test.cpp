@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 #include "core/data_manager.h"
@@ -42,6 +43,13 @@ TEST_F(DataFixture, PrevLevelStopsAtTheFirst) {
   data.NextLevel();
   data.NextLevel();
   EXPECT_EQ(data.PrevLevel(), 2);
+}
+
+TEST_F(DataFixture, LevelStepsStopAtTheEndsOfTheIntRange) {
+  prefs.SetInt("LEVEL1", std::numeric_limits<int>::max());
+  EXPECT_EQ(data.NextLevel(), std::numeric_limits<int>::max());
+  prefs.SetInt("LEVEL1", std::numeric_limits<int>::min());
+  EXPECT_EQ(data.PrevLevel(), 1);
 }
 
 TEST_F(DataFixture, CharacterUnlocks) {

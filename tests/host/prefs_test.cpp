@@ -1,7 +1,10 @@
 #include "host/prefs.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <bit>
 #include <cmath>
@@ -197,6 +200,69 @@ TEST_F(PrefsTest, FailedWriteInsideTheProcessKeepsTheOldFile) {
   EXPECT_EQ(Prefs(File()).GetInt("LEVEL"), 3);
 }
 
+// A process killed while it wrote leaves a temporary file cut short. It is never read as the
+// preferences, whether or not a whole file stands beside it, and it is cleared away.
+TEST_F(PrefsTest, ATemporaryFileCutShortIsNeverTakenForThePreferences) {
+  const std::string whole = [&] {
+    Prefs prefs(File());
+    prefs.SetInt("LEVEL", 2);
+    return ReadText(File());
+  }();
+  const fs::path temp = File().string() + ".tmp";
+  // The new contents up to a cut; and a whole newer file that never got its rename.
+  const std::string cut = whole.substr(0, whole.size() / 2);
+  std::string newer = whole;
+  newer.replace(newer.find("2"), 1, "3");
+  for (const std::string& left : {cut, newer, std::string()}) {
+    for (const bool fileThere : {true, false}) {
+      SCOPED_TRACE((fileThere ? "beside the file: " : "alone: ") + left);
+      if (fileThere)
+        WriteText(File(), whole);
+      else
+        fs::remove(File());
+      WriteText(temp, left);
+      LogCapture log;
+      Prefs prefs(File());
+      EXPECT_EQ(prefs.GetInt("LEVEL", -1), fileThere ? 2 : -1);
+      EXPECT_TRUE(log.Errors().empty()) << "nothing damaged, nothing to report";
+      EXPECT_FALSE(fs::exists(temp));
+      EXPECT_EQ(fs::exists(File()), fileThere) << "the leftover is not renamed into place";
+      EXPECT_TRUE(prefs.Persists());
+    }
+  }
+}
+
+// In a child process: sets `name` to `value` with files limited to `limit` bytes, then says by
+// its exit code what it found (0: all as it should be).
+int SetUnderSizeLimit(Prefs& prefs, const std::string& name, const std::string& value,
+                      rlim_t limit) {
+  ::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of killing us
+  const rlimit fileSize{limit, limit};
+  if (::setrlimit(RLIMIT_FSIZE, &fileSize) != 0) return 10;
+  LogCapture log;
+  prefs.SetString(name, value);
+  if (prefs.GetString(name) != value) return 11;
+  if (prefs.Persists()) return 12;
+  if (log.Errors().size() != 1 || !log.ContainsError(prefs.File().string() + ".tmp")) return 13;
+  if (fs::exists(prefs.File().string() + ".tmp")) return 14;
+  return 0;
+}
+
+// The disk refuses the write half way (here a file-size limit, as a full disk would): the
+// temporary file goes, the old file stays whole, and the store keeps the new value in memory.
+TEST_F(PrefsDeathTest, AWriteCutShortLeavesTheOldFileWhole) {
+  Prefs prefs(File());
+  prefs.SetInt("LEVEL", 2);
+  const std::string before = ReadText(File());
+
+  EXPECT_EXIT(::_exit(SetUnderSizeLimit(prefs, "NAME", std::string(4096, 'k'),
+                                        before.size() + 16)),
+              testing::ExitedWithCode(0), "");
+  EXPECT_EQ(ReadText(File()), before);
+  EXPECT_FALSE(fs::exists(File().string() + ".tmp"));
+  EXPECT_EQ(Prefs(File()).GetInt("LEVEL"), 2);
+}
+
 TEST_F(PrefsTest, DamagedFileIsMovedAsideAndStoreStartsEmpty) {
   struct Case {
     const char* text;
@@ -214,6 +280,8 @@ TEST_F(PrefsTest, DamagedFileIsMovedAsideAndStoreStartsEmpty) {
       {"{\"version\":1,\"entries\":{\"LEVEL\":{\"int\":2.5}}}", "not an int"},
       {"{\"version\":1,\"entries\":{\"LEVEL\":{\"int\":3000000000}}}", "not an int"},
       {"{\"version\":1,\"entries\":{\"VOLUME\":{\"float\":1e300}}}", "not a float"},
+      // Beyond double range: the parser throws something other than a syntax error.
+      {"{\"version\":1,\"entries\":{\"VOLUME\":{\"float\":1e400}}}", "not JSON: number"},
       {"{\"version\":1,\"entries\":{\"VOLUME\":{\"float\":\"loud\"}}}", "not a float"},
       {"{\"version\":1,\"entries\":{\"NAME\":{\"string\":5}}}", "not a string"},
       {"{\"version\":1,\"entries\":{\"ON\":{\"bool\":true}}}", "unknown type \"bool\""},

@@ -20,6 +20,7 @@
 #include "host/world.h"
 #include "loading/bundle_scriptable_object.h"
 #include "loading/resources_manager.h"
+#include "loading/scene_handler.h"
 #include "menus/loading_screen.h"
 #include "menus/menu_game.h"
 #include "menus/menu_home.h"
@@ -138,11 +139,13 @@ TEST(LevelFlow, LoadMapBringsTheStoredLevelBehindTheLoadingScreen) {
   EXPECT_FALSE(h.Shown(h.loading));
 }
 
-TEST(LevelFlow, MapNameIsTheLevelCappedAtThree) {
+TEST(LevelFlow, MapNameIsTheLevelKeptWithinOneToThree) {
   const struct {
     int level;
     const char* map;
-  } cases[] = {{1, "Map1"}, {2, "Map2"}, {3, "Map3"}, {4, "Map3"}, {5, "Map3"}, {17, "Map3"}};
+  } cases[] = {{1, "Map1"}, {2, "Map2"}, {3, "Map3"}, {4, "Map3"}, {5, "Map3"}, {17, "Map3"},
+               // Only a damaged file holds these; the game still plays rather than fail.
+               {0, "Map1"}, {-4, "Map1"}};
   for (const auto& c : cases) EXPECT_EQ(ScenesManager::MapNameForLevel(c.level), c.map);
 
   Home h;
@@ -214,25 +217,89 @@ TEST(LevelFlow, BackHomeUnloadsTheMapBeforeShowingHome) {
   EXPECT_EQ(h.game->state(), Game::States::Playing) << "the state is left as it is";
 }
 
-TEST(LevelFlow, BackHomeWithoutAMapStartsNothing) {
+TEST(LevelFlow, BackHomeWithoutAMapGoesHomeAtOnce) {
   Home h;
   h.scenes->BackHomeMenu();
-  for (int i = 0; i < 3; ++i) h.world.Frame(kFrame);
-  EXPECT_TRUE(h.Shown(h.loading)) << "no unload, so nothing hides the screen";
+  EXPECT_FALSE(h.Shown(h.loading)) << "no unload to wait for, so nothing keeps the screen up";
   EXPECT_TRUE(h.Shown(h.home));
+  EXPECT_FALSE(h.Shown(h.menu));
 }
 
-TEST(LevelFlow, AnUnknownMapIsReportedAndTheFlowGoesOn) {
-  Home h;
-  host::LogCapture log;
-  h.scenes->LoadMap("Map9");
-  h.world.Frame(kFrame);
-  EXPECT_TRUE(log.ContainsError("Map9"));
-  EXPECT_TRUE(log.ContainsError("Scene Ref is not valid"));
-  EXPECT_EQ(h.player->Character.Get(), nullptr);
-  EXPECT_TRUE(h.Shown(h.menu));
-  h.world.RunFor(0.3f);
-  EXPECT_EQ(h.game->state(), Game::States::Playing);
+// A map that does not load: the name is not in the bundle, or its scene was never registered
+// (its file was broken at start), whether asked for from home or from a level being played.
+// Each time the game is back home as it starts, with the stored level as it was.
+TEST(LevelFlow, AMapThatFailsToLoadGoesBackHomeWithTheLevelKept) {
+  const struct {
+    const char* what;
+    bool fromALevel;    // Map1 is being played when the move starts
+    const char* asked;  // a map by name, or none: the stored level's (2, so Map2)
+    const char* map;
+    const char* logged;
+  } cases[] = {
+      {"not in the bundle, by name from home", false, "Map9", "Map9", "no map named \"Map9\""},
+      {"never registered, the stored level from home", false, nullptr, "Map2",
+       "map2.json: spawners: bad"},
+      {"never registered, the stored level from a level", true, nullptr, "Map2",
+       "map2.json: spawners: bad"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Home h;
+    auto bundle = std::make_shared<BundleScriptableObject>(*testing_support::StandInMapBundle());
+    bundle->dictMonster[1].refMonster = host::AssetRef{"Map2 (not registered)"};
+    h.resources->sceneManager = std::make_unique<SceneHandler>(bundle, h.resources);
+    h.scenes->brokenMaps["Map2"] = "map2.json: spawners: bad";
+    std::vector<std::string> failed;
+    h.scenes->onMapFailed.Add([&failed](const std::string& name) { failed.push_back(name); });
+    int loads = 0;
+    h.resources->sceneManager->SceneLoad.Add([&loads] { ++loads; });
+    if (c.fromALevel) {
+      h.PlayStoredLevel();
+      h.data->SetCoin(430);
+      loads = 0;
+    }
+    h.StoreLevel(2);
+
+    host::LogCapture log;
+    if (c.asked)
+      h.scenes->LoadMap(c.asked);
+    else
+      h.scenes->LoadMap();
+    EXPECT_TRUE(h.Shown(h.loading));
+    h.world.Frame(kFrame);
+    EXPECT_EQ(failed, std::vector<std::string>{c.map});
+    EXPECT_TRUE(log.ContainsError(c.logged));
+    EXPECT_TRUE(log.ContainsError(std::string("\"") + c.map + "\" could not be loaded"));
+    EXPECT_FALSE(h.Shown(h.loading));
+    EXPECT_TRUE(h.Shown(h.home));
+    EXPECT_FALSE(h.Shown(h.menu));
+    EXPECT_FALSE(h.Shown(h.battle));
+    EXPECT_FALSE(h.Shown(h.build));
+    EXPECT_EQ(h.game->state(), Game::States::Home);
+    EXPECT_EQ(h.data->coin(), 200);
+    EXPECT_EQ(h.data->GetLevel(), 2) << "neither reset nor advanced";
+    EXPECT_EQ(h.player->Character.Get(), nullptr);
+    EXPECT_FALSE(h.scenes->scene());
+    EXPECT_FALSE(h.resources->sceneManager->hasLoadedWorld());
+    EXPECT_EQ(loads, 0) << "a failed load is not a map load";
+
+    // Nothing runs on: no playing state comes later, and the old map has gone.
+    h.world.RunFor(0.5f);
+    EXPECT_EQ(h.game->state(), Game::States::Home);
+    EXPECT_EQ(h.MapScenes(), 0);
+    EXPECT_TRUE(h.Shown(h.home));
+
+    // The next move starts from a clean home: a good map plays.
+    h.scenes->LoadMap("Map3");
+    h.world.Frame(kFrame);
+    h.world.RunFor(0.3f);
+    EXPECT_EQ(h.game->state(), Game::States::Playing);
+    EXPECT_NE(h.world.FindScene("Map3"), nullptr);
+    EXPECT_NE(h.player->Character.Get(), nullptr);
+    EXPECT_TRUE(h.Shown(h.build));
+    EXPECT_FALSE(h.Shown(h.loading));
+    EXPECT_EQ(loads, 1);
+  }
 }
 
 TEST(LevelFlow, SceneHandlerListsTheBundleNames) {

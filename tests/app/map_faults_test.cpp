@@ -1,0 +1,205 @@
+// Maps that cannot be played, end to end through the session the program runs: a map file
+// missing or broken in the assets folder leaves the rest of the game playable, and asking for
+// that map brings the player back home with a notice and the stored level as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/autoplay_bot.h"
+#include "app/game_session.h"
+#include "app/input_driver.h"
+#include "app/options.h"
+#include "core/brim_behaviour.h"
+#include "core/data_manager.h"
+#include "core/game.h"
+#include "host/json.h"
+#include "host/log.h"
+#include "host/prefs.h"
+#include "host/scene.h"
+#include "host/ui.h"
+#include "host/world.h"
+#include "menus/loading_screen.h"
+#include "menus/menu_game.h"
+#include "menus/menu_home.h"
+#include "menus/menu_notice.h"
+#include "towers/menu_build.h"
+#include "towers/player.h"
+#include "support/temp_dir.h"
+
+namespace shardkeep {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempDir;
+
+// A copy of the shipped assets to spoil.
+struct AssetCopy {
+  TempDir dir{"shardkeep_assets"};
+  fs::path root = dir.Path() / "assets";
+
+  AssetCopy() { fs::copy(app::GameSession::DefaultAssetRoot(), root, fs::copy_options::recursive); }
+
+  void Remove(const std::string& path) { fs::remove(root / path); }
+  void Write(const std::string& path, const std::string& text) {
+    std::ofstream(root / path, std::ios::trunc) << text;
+  }
+  void Edit(const std::string& path, const std::function<void(host::Json&)>& change) {
+    std::ifstream in(root / path);
+    host::Json document = host::Json::parse(in);
+    change(document);
+    Write(path, document.dump(2));
+  }
+};
+
+struct SessionRun {
+  TempDir data{"shardkeep_data"};
+  std::unique_ptr<app::GameSession> session;
+  std::unique_ptr<app::InputDriver> hand;
+
+  SessionRun(const AssetCopy& assets, app::Options options) {
+    options.headless = true;
+    if (!options.seed) options.seed = 1;
+    session = std::make_unique<app::GameSession>(options, data.Path(), assets.root);
+    hand = std::make_unique<app::InputDriver>(session->World());
+  }
+
+  host::World& World() { return session->World(); }
+  void Frame() {
+    hand->BeforeFrame();
+    session->Frame();
+  }
+  bool RunUntil(const std::function<bool()>& done, double seconds) {
+    const double until = World().GetTime().RealNow() + seconds;
+    while (!done()) {
+      if (World().GetTime().RealNow() >= until) return false;
+      Frame();
+    }
+    return true;
+  }
+  // A press the way a finger makes it; false when the button is not there to press.
+  bool Press(const host::Button* button) {
+    if (!button || !hand->TapWidget(*button)) return false;
+    Frame();
+    Frame();
+    return true;
+  }
+  int StoredLevelOnDisk() const {
+    return host::Prefs(data.Path() / host::Prefs::kFileName)
+        .GetInt(DataManager::LEVEL + "1", -1);
+  }
+  bool AnyMapLoaded() {
+    for (host::Scene* scene : World().Scenes())
+      if (scene->Name().rfind("Map", 0) == 0) return true;
+    return false;
+  }
+};
+
+Game& TheGame() { return *BrimBehaviour::GAME(); }
+bool Shown(const host::Behaviour* screen) { return screen && screen->Owner().ActiveInHierarchy(); }
+MenuHome* Home() { return TheGame().menuHome.Get(); }
+MenuBuild* Build() { return TheGame().menuGame->buildMenu.Get(); }
+
+// What the player finds after a failed load: home as at start, the notice over it, the level
+// where it was and nothing of a map left.
+void ExpectBackHome(SessionRun& run, const std::string& map, int level) {
+  EXPECT_EQ(TheGame().state(), Game::States::Home);
+  EXPECT_TRUE(Shown(Home()));
+  EXPECT_FALSE(Shown(TheGame().menuGame.Get()));
+  EXPECT_FALSE(Shown(LoadingScreen::Instance()));
+  ASSERT_NE(MenuNotice::Instance(), nullptr);
+  EXPECT_TRUE(Shown(MenuNotice::Instance()));
+  EXPECT_EQ(MenuNotice::Instance()->tMessage->text, map + " could not be loaded");
+  EXPECT_FALSE(run.AnyMapLoaded());
+  EXPECT_EQ(BrimBehaviour::DATAMANAGER()->GetLevel(), level);
+  EXPECT_EQ(run.StoredLevelOnDisk(), level);
+}
+
+// The bot wins Map1 and continues into a broken Map2: its run ends there, home shows why,
+// level 2 is stored, and the program's exit code says the run could not go on.
+TEST(MapFaults, TheBotsNextMapIsBrokenAndTheRunEndsAtHomeWithTheLevelStored) {
+  AssetCopy assets;
+  assets.Write("maps/Map2.json", "{\"name\": \"Map2\", \"ground\": [");
+  app::Options options;
+  options.autoplay = true;
+  options.levels = 2;
+  host::LogCapture log;
+  SessionRun run(assets, options);
+  EXPECT_TRUE(log.ContainsError("maps/Map2.json")) << "the broken file is named at start";
+  EXPECT_FALSE(run.session->FailedMap());
+
+  ASSERT_TRUE(run.RunUntil([&] { return run.session->Done(); }, 600)) << "the run never ended";
+  EXPECT_EQ(run.session->Bot()->GetSummary().levelsWon, 1);
+  EXPECT_EQ(run.session->ExitCode(), 1);
+  EXPECT_EQ(run.session->FailedMap(), "Map2");
+  ExpectBackHome(run, "Map2", 2);
+  EXPECT_TRUE(log.ContainsError("\"Map2\" could not be loaded (assets/maps/Map2.json"))
+      << "the failure says what is wrong with the file";
+}
+
+// A person at home: a missing map and a map with a bad field each bring the notice; a tap
+// closes it, play still answers, and once the level is one whose map is fine, it plays.
+TEST(MapFaults, PlayOnAMissingOrBrokenMapComesBackHomeAndPlayStillWorks) {
+  AssetCopy assets;
+  assets.Remove("maps/Map2.json");
+  assets.Edit("maps/Map3.json",
+              [](host::Json& map) { map["spawners"][0]["position"] = "north gate"; });
+  host::LogCapture log;
+  SessionRun run(assets, {});
+  EXPECT_TRUE(log.ContainsError("maps/Map2.json: file not found"));
+  EXPECT_TRUE(log.ContainsError("maps/Map3.json: spawners[0].position"));
+  ASSERT_TRUE(run.RunUntil([] { return Shown(Home()); }, 1));
+
+  const struct {
+    int level;
+    const char* map;
+    const char* why;
+  } cases[] = {{2, "Map2", "file not found"}, {3, "Map3", "spawners[0].position"},
+               {17, "Map3", "spawners[0].position"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    BrimBehaviour::DATAMANAGER()->SetInt(DataManager::LEVEL, c.level);
+    log.Clear();
+    ASSERT_TRUE(run.Press(Home()->bPlay.Get()));
+    ASSERT_TRUE(run.RunUntil([] { return !Shown(LoadingScreen::Instance()); }, 5))
+        << "the loading screen stayed up";
+    ExpectBackHome(run, c.map, c.level);
+    EXPECT_TRUE(log.ContainsError(std::string("\"") + c.map + "\" could not be loaded"));
+    EXPECT_TRUE(log.ContainsError(c.why));
+    EXPECT_EQ(BrimBehaviour::PLAYER()->Character.Get(), nullptr);
+
+    // The notice is under the finger like any widget, and leaves play uncovered.
+    EXPECT_EQ(host::ButtonAt(run.World(), Home()->bPlay->ScreenRect().Center()),
+              Home()->bPlay.Get());
+    ASSERT_TRUE(run.Press(MenuNotice::Instance()->bClose.Get()));
+    EXPECT_FALSE(Shown(MenuNotice::Instance()));
+  }
+
+  BrimBehaviour::DATAMANAGER()->SetInt(DataManager::LEVEL, 1);
+  ASSERT_TRUE(run.Press(Home()->bPlay.Get()));
+  ASSERT_TRUE(run.RunUntil([] { return Shown(Build()); }, 10)) << "Map1 never became playable";
+  EXPECT_EQ(TheGame().state(), Game::States::Playing);
+  EXPECT_NE(run.World().FindScene("Map1"), nullptr);
+  EXPECT_NE(BrimBehaviour::PLAYER()->Character.Get(), nullptr);
+  EXPECT_FALSE(Shown(MenuNotice::Instance()));
+  EXPECT_FALSE(Shown(LoadingScreen::Instance()));
+}
+
+// The files every map needs still stop the game at start, naming themselves.
+TEST(MapFaults, ABrokenHeroStillStopsTheGameAtStart) {
+  AssetCopy assets;
+  assets.Write("hero/hero.json", "[]");
+  host::LogCapture log;
+  try {
+    SessionRun run(assets, {});
+    ADD_FAILURE() << "the session started without a hero";
+  } catch (const host::AssetError& error) {
+    EXPECT_NE(std::string(error.what()).find("hero/hero.json"), std::string::npos) << error.what();
+  }
+}
+
+}  // namespace
+}  // namespace shardkeep
