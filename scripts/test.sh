@@ -29,3 +29,8 @@ fi
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # No tests found means the build lost them: that is a failure too. A hung test fails, not CI.
 ctest --test-dir "$build" --output-on-failure --no-tests=error --timeout 600 -j"$(nproc)"
+
+# Long sessions under the same sanitizers, their bounded part: every map played by the bot,
+# sessions that continue from win to win and scripted rounds through home, pause and restart,
+# each trace checked against the game's rules and the heap watched for growth.
+SHARDKEEP_BUILD_DIR="$build" bash "$repo/scripts/soak.sh" --quick --jobs "$(nproc)"

@@ -1,6 +1,22 @@
 #include "app/game_trace.h"
 
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SHARDKEEP_ASAN_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SHARDKEEP_ASAN_HEAP 1
+#endif
+#endif
+#ifdef SHARDKEEP_ASAN_HEAP
+// The sanitizer runtime's own count; g++ ships no header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include "core/brim_behaviour.h"
 #include "core/crystal.h"
@@ -12,6 +28,9 @@
 #include "hero/character.h"
 #include "host/json.h"
 #include "host/scene.h"
+#include "host/ui.h"
+#include "loading/resources_manager.h"
+#include "loading/scene_handler.h"
 #include "menus/dead_timer.h"
 #include "menus/loading_screen.h"
 #include "menus/lose_menu.h"
@@ -22,8 +41,11 @@
 #include "towers/menu_build.h"
 #include "towers/player.h"
 #include "towers/tower.h"
+#include "towers/tower_data.h"
 #include "towers/tower_manager.h"
+#include "towers/tower_placer.h"
 #include "waves/wave_manager.h"
+#include "waves/wave_set.h"
 
 namespace app {
 
@@ -41,6 +63,24 @@ const char* StateName(Game::States state) {
     case Game::States::Win: return "Win";
   }
   return "None";
+}
+
+bool IsMapScene(const std::string& name) { return name.rfind("Map", 0) == 0; }
+
+int StoredLevel() {
+  shardkeep::DataManager* data = BrimBehaviour::DATAMANAGER();
+  return data ? data->GetLevel() : 0;
+}
+
+// Bytes the program holds on the heap now. Under the address sanitizer its allocator counts
+// them (its freed-memory quarantine does not count); otherwise the C library does.
+long long LiveHeapBytes() {
+#ifdef SHARDKEEP_ASAN_HEAP
+  return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<long long>(info.uordblks + info.hblkhd);
+#endif
 }
 
 std::string Number(double value) {
@@ -98,6 +138,8 @@ class GameTrace::Line {
 
 GameTrace::GameTrace(std::ostream& out, host::World& world)
     : out_(out), self_(std::make_shared<GameTrace*>(this)) {
+  const char* heap = std::getenv(kHeapVariable);
+  heap_ = heap && *heap && std::strcmp(heap, "0") != 0;
   Attach(world);
 }
 
@@ -117,16 +159,29 @@ void GameTrace::Attach(host::World& world) {
   }
   if (shardkeep::DataManager* data = BrimBehaviour::DATAMANAGER()) {
     data->onCoinUpdated.Add(Guard([](GameTrace& trace, int coins) {
+      // A death sequence ends by returning the enemy and then paying for it: cause first.
+      trace.LookAtReturns();
       trace.Event("coins").Int("value", coins);
     }));
   }
   if (shardkeep::WaveManager* waves = shardkeep::WaveManager::Instance()) {
     waves->onWaveStart.Add(Guard([](GameTrace& trace) {
-      trace.Event("wave_start").Int("index", trace.waveStarts_++);
+      if (trace.startWritten_) {
+        trace.startWritten_ = false;  // its first spawn has written it
+        return;
+      }
+      trace.WriteWaveStart();
     }));
     waves->onWaveEnd.Add(Guard([](GameTrace& trace) {
       trace.Event("wave_end").Int("index", trace.waveEnds_++);
     }));
+  }
+  if (shardkeep::ResourcesManager* resources = BrimBehaviour::RESOURCESMANAGER()) {
+    if (shardkeep::SceneHandler* handler = resources->sceneManager.get()) {
+      handler->SceneLoad.Add(Guard([handler](GameTrace& trace) {
+        trace.Event("map_loaded").Str("name", handler->currentScene().name);
+      }));
+    }
   }
 
   auto addScreens = [this, &world]<class T>() {
@@ -144,30 +199,75 @@ void GameTrace::Attach(host::World& world) {
   addScreens.operator()<shardkeep::LoseMenu>();
   addScreens.operator()<shardkeep::LoadingScreen>();
   addScreens.operator()<shardkeep::DeadTimer>();
+
+  // A restart resets the coins once the map has loaded again; the press says it is coming.
+  for (const auto& [name, screen] : screens_) {
+    auto* pause = dynamic_cast<shardkeep::PauseMenu*>(screen.Get());
+    if (host::Button* restart = pause ? pause->bRestart.Get() : nullptr)
+      restart->onClick.Add(Guard([](GameTrace& trace) { trace.Event("restart"); }));
+  }
 }
 
 void GameTrace::EndFrame(host::World&) {
   LookAtScenes();
   LookAtScreens();
   LookAtLevel();
+  LookAtCarried();
+  LookAtReturns();
   out_.flush();
 }
 
 void GameTrace::LookAtScenes() {
-  std::set<std::string> now;
-  for (host::Scene* scene : world_->Scenes()) now.insert(scene->Name());
-  for (const std::string& name : now) {
-    if (scenes_.count(name)) continue;
-    if (name.rfind("Map", 0) == 0) {
-      // A fresh level: its waves count from 0 again. The stored level chose this map.
-      waveStarts_ = 0;
-      waveEnds_ = 0;
-      if (shardkeep::DataManager* data = BrimBehaviour::DATAMANAGER())
-        levelPlayed_ = data->GetLevel();
+  std::map<std::uint64_t, std::string> now;
+  for (host::Scene* scene : world_->Scenes()) now.emplace(scene->Id(), scene->Name());
+  for (const auto& [id, name] : now) {
+    if (scenes_.count(id)) continue;
+    if (!IsMapScene(name)) {
+      Event("scene_loaded").Str("name", name);
+      continue;
     }
-    Event("scene_loaded").Str("name", name);
+    StartLevel();
+    Event("scene_loaded").Str("name", name).Int("level", levelPlayed_);
+    WriteHeap(name);
   }
   scenes_ = std::move(now);
+}
+
+void GameTrace::StartLevel() {
+  // A fresh level: its waves count from 0 again. The stored level chose this map.
+  waveStarts_ = 0;
+  waveEnds_ = 0;
+  startWritten_ = false;
+  levelPlayed_ = StoredLevel();
+  // The last map's enemies went with it; their numbers are never given again.
+  for (auto it = enemies_.begin(); it != enemies_.end();)
+    it = it->second.enemy ? std::next(it) : enemies_.erase(it);
+  for (auto it = dying_.begin(); it != dying_.end();)
+    it = it->second.enemy ? std::next(it) : dying_.erase(it);
+  for (auto it = towers_.begin(); it != towers_.end();) {
+    bool alive = false;
+    if (shardkeep::TowerManager* registry = shardkeep::TowerManager::Instance())
+      for (const host::Ref<shardkeep::Tower>& tower : registry->towers())
+        if (tower && tower->Id() == *it) alive = true;
+    it = alive ? std::next(it) : towers_.erase(it);
+  }
+}
+
+void GameTrace::WriteWaveStart() {
+  const int index = waveStarts_++;
+  Line line = Event("wave_start");
+  line.Int("index", index);
+  Game* game = BrimBehaviour::GAME();
+  shardkeep::Map* map = game ? game->map.Get() : nullptr;
+  if (map && map->waveSet) {
+    const auto& waves = map->waveSet->waves;
+    if (index < static_cast<int>(waves.size())) line.Int("amount", waves[index].amount);
+    line.Int("waves", static_cast<long long>(waves.size()));
+  }
+}
+
+void GameTrace::WriteHeap(std::string_view at) {
+  if (heap_) Event("heap").Str("at", at).Int("bytes", LiveHeapBytes());
 }
 
 void GameTrace::LookAtScreens() {
@@ -181,7 +281,10 @@ void GameTrace::LookAtScreens() {
       Event("wave_end").Int("index", waveEnds_++);
     }
     Event("screen").Str("name", name).Bool("shown", shown);
-    if (shown && (name == "win" || name == "lose")) Event(name).Int("level", levelPlayed_);
+    if (shown && (name == "win" || name == "lose"))
+      Event(name).Int("level", levelPlayed_).Int("stored", StoredLevel());
+    // Home again with no map loaded: the same point of every round trip.
+    if (shown && name == "home") WriteHeap("home");
   }
 }
 
@@ -207,6 +310,49 @@ void GameTrace::LookAtLevel() {
   }
 }
 
+void GameTrace::LookAtCarried() {
+  shardkeep::Player* player = BrimBehaviour::PLAYER();
+  shardkeep::Character* hero = player ? player->Character.Get() : nullptr;
+  shardkeep::TowerPlacer* placer = hero ? hero->placer.Get() : nullptr;
+  shardkeep::Tower* now = placer ? placer->current() : nullptr;
+
+  if (carried_ && (!now || now != carried_->copy.Get())) {
+    // Settled: placed, or destroyed with its price given back, or gone with its map.
+    shardkeep::Tower* was = carried_->copy.Get();
+    if (was && towers_.count(was->Id())) {
+      // written as tower_placed
+    } else if (!was && carried_->map) {
+      Event("tower_refund").Str("key", carried_->key).Int("cost", carried_->cost);
+    } else {
+      Event("tower_dropped").Str("key", carried_->key);
+    }
+    carried_.reset();
+  }
+  if (now && !carried_) {
+    Carried bought;
+    bought.copy = host::Ref<shardkeep::Tower>(*now);
+    bought.map = map_;
+    bought.key = now->settings ? now->settings->name : now->Owner().Name();
+    bought.cost = now->settings ? now->settings->cost : 0;
+    Event("tower_bought").Str("key", bought.key).Int("cost", bought.cost);
+    carried_ = std::move(bought);
+  }
+}
+
+void GameTrace::LookAtReturns() {
+  for (auto it = dying_.begin(); it != dying_.end();) {
+    shardkeep::Enemy* enemy = it->second.enemy.Get();
+    if (!enemy) {
+      it = dying_.erase(it);  // gone with its map before its death was over
+    } else if (!enemy->Owner().ActiveSelf()) {
+      Event("enemy_returned").Str("tag", it->second.tag).Int("id", it->second.id);
+      it = dying_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 void GameTrace::WatchMap(shardkeep::Map& map) {
   map_ = host::Ref<shardkeep::Map>(map);
   if (shardkeep::Crystal* crystal = map.crystal.Get()) {
@@ -217,18 +363,28 @@ void GameTrace::WatchMap(shardkeep::Map& map) {
 }
 
 void GameTrace::WatchEnemy(shardkeep::Enemy& enemy) {
-  const long long id = static_cast<long long>(enemies_.size()) + 1;
-  enemies_.emplace(enemy.Id(), id);
-  const std::string tag = enemy.settings ? enemy.settings->name : enemy.Owner().Name();
+  Watched watched;
+  watched.enemy = host::Ref<shardkeep::Enemy>(enemy);
+  watched.id = ++enemyCount_;
+  watched.tag = enemy.settings ? enemy.settings->name : enemy.Owner().Name();
+  enemies_.emplace(enemy.Id(), watched);
   // It was handed out this frame; later hand-outs are heard as they happen.
-  Event("enemy_spawn").Str("tag", tag).Int("id", id);
-  enemy.onSpawned.Add(enemy, Guard([id, tag](GameTrace& trace) {
-    trace.deadEnemies_.erase(id);
-    trace.Event("enemy_spawn").Str("tag", tag).Int("id", id);
+  Event("enemy_spawn").Str("tag", watched.tag).Int("id", watched.id);
+  enemy.onSpawned.Add(enemy, Guard([watched](GameTrace& trace) {
+    trace.LookAtReturns();
+    trace.dying_.erase(watched.id);
+    if (trace.waveStarts_ == trace.waveEnds_) {
+      const shardkeep::WaveManager* waves = shardkeep::WaveManager::Instance();
+      if (waves && waves->hasWaveStarted()) {
+        trace.WriteWaveStart();
+        trace.startWritten_ = true;
+      }
+    }
+    trace.Event("enemy_spawn").Str("tag", watched.tag).Int("id", watched.id);
   }));
-  enemy.isDead.Add(enemy, Guard([id, tag](GameTrace& trace) {
-    if (!trace.deadEnemies_.insert(id).second) return;
-    trace.Event("enemy_death").Str("tag", tag).Int("id", id);
+  enemy.isDead.Add(enemy, Guard([watched](GameTrace& trace) {
+    if (!trace.dying_.emplace(watched.id, watched).second) return;
+    trace.Event("enemy_death").Str("tag", watched.tag).Int("id", watched.id);
   }));
 }
 

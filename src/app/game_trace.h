@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -27,18 +28,34 @@ namespace app {
 // Writes one JSON object per line for each game event: {"t":…,"frame":…,"ev":…, fields}.
 // `t` is game seconds. It only listens and looks, so a traced run plays exactly like an untraced
 // one. Add it to the world once the home scene is built, before its first frame; events found by
-// looking (screens, scenes, placed towers, respawns, level ends) are written at the end of the
-// frame they happened in.
+// looking (screens, scenes, placed, bought and refunded towers, respawns, level ends) are
+// written at the end of the frame they happened in, so a coin change and its cause always share
+// a frame.
 class GameTrace : public host::FrameSystem {
  public:
+  // Set in the environment (to anything but 0), the trace also writes `heap` lines: the bytes
+  // the program holds, sampled where one level looks like the next.
+  static constexpr const char* kHeapVariable = "SHARDKEEP_TRACE_HEAP";
+
   GameTrace(std::ostream& out, host::World& world);
   ~GameTrace() override;
 
   void EndFrame(host::World& world) override;
 
-
  private:
   class Line;
+  struct Watched {
+    host::Ref<shardkeep::Enemy> enemy;
+    long long id = 0;
+    std::string tag;
+  };
+  // The copy the hero carries, as it was bought.
+  struct Carried {
+    host::Ref<shardkeep::Tower> copy;
+    host::Ref<shardkeep::Map> map;
+    std::string key;
+    int cost = 0;
+  };
 
   void Attach(host::World& world);
   void WatchMap(shardkeep::Map& map);
@@ -48,6 +65,12 @@ class GameTrace : public host::FrameSystem {
   void LookAtScenes();
   void LookAtScreens();
   void LookAtLevel();
+  void LookAtCarried();
+  // Dying enemies that are back in their pool: their death sequence is over.
+  void LookAtReturns();
+  void StartLevel();
+  void WriteWaveStart();
+  void WriteHeap(std::string_view at);
 
   Line Event(std::string_view name);
   // A listener that runs `body` on the trace while the trace exists; game objects may keep
@@ -63,8 +86,10 @@ class GameTrace : public host::FrameSystem {
   host::World* world_ = nullptr;
   // Listeners outlive nothing: they check this before touching the trace.
   std::shared_ptr<GameTrace*> self_;
+  bool heap_ = false;
 
-  std::set<std::string> scenes_;
+  // Loaded scenes by object id: a map reloaded under the same name is a new scene.
+  std::map<std::uint64_t, std::string> scenes_;
   std::vector<std::pair<std::string, host::Ref<shardkeep::AMenu>>> screens_;
   std::map<std::string, bool> shown_;
   host::Ref<shardkeep::Map> map_;
@@ -72,11 +97,16 @@ class GameTrace : public host::FrameSystem {
   bool heroAlive_ = true;
   // Enemies watched: object id -> the trace's own number for it, given in order of first
   // sight, so two runs of one seed number them alike whatever else the process made before.
-  std::map<std::uint64_t, long long> enemies_;
-  std::set<long long> deadEnemies_;
-  std::set<std::uint64_t> towers_;
+  std::map<std::uint64_t, Watched> enemies_;
+  long long enemyCount_ = 0;
+  std::map<long long, Watched> dying_;  // death begun, not yet back in the pool
+  std::set<std::uint64_t> towers_;      // placed towers
+  std::optional<Carried> carried_;
   int waveStarts_ = 0;
   int waveEnds_ = 0;
+  // The wave's first spawns come before the wave manager's start event reaches the trace;
+  // the first of them writes the start.
+  bool startWritten_ = false;
   int levelPlayed_ = 0;
 };
 

@@ -89,6 +89,18 @@ class Event {
   };
 
   ListenerToken AddBound(detail::Life* owner, Listener listener) {
+    // Listeners of destroyed owners are otherwise dropped only by an invoke: an event that
+    // seldom fires (the joystick's, untouched for a whole session) would keep one for every
+    // owner that ever listened.
+    if (depth_ == 0) {
+      for (auto& entry : entries_) {
+        if (!entry.removed && entry.owner && !entry.owner->alive) {
+          entry.removed = true;
+          ++removedCount_;
+        }
+      }
+      Compact();
+    }
     detail::Retain(owner);
     entries_.push_back(Entry{nextToken_, std::move(listener), owner, false});
     return nextToken_++;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,20 @@ TEST(Event, ListenerBoundToOwnerIsSkippedOnceOwnerIsDestroyed) {
   EXPECT_EQ(bound, 1);
   EXPECT_EQ(free, 11);
   EXPECT_EQ(event.Count(), 1u);
+}
+
+TEST(Event, ListenersOfDestroyedOwnersGoEvenIfTheEventNeverFires) {
+  host::World world;
+  host::Event<> event;
+  auto held = std::make_shared<int>(0);  // each listener keeps a copy while it is stored
+  for (int i = 0; i < 50; ++i) {
+    auto& owner = world.CreateObject("owner");
+    event.Add(owner, [held] {});
+    world.DestroyNow(owner);
+  }
+  // Each new listener clears out those whose owners have gone, so only the last is stored.
+  EXPECT_EQ(held.use_count(), 2);
+  EXPECT_EQ(event.Count(), 0u);
 }
 
 }  // namespace
