@@ -34,3 +34,6 @@ ctest --test-dir "$build" --output-on-failure --no-tests=error --timeout 600 -j"
 # sessions that continue from win to win and scripted rounds through home, pause and restart,
 # each trace checked against the game's rules and the heap watched for growth.
 SHARDKEEP_BUILD_DIR="$build" bash "$repo/scripts/soak.sh" --quick --jobs "$(nproc)"
+
+# Every reader of outside input fuzzed for a bounded time (clang's libFuzzer, its own build).
+bash "$repo/scripts/fuzz.sh" --seconds 20

@@ -19,6 +19,8 @@ constexpr float kOnGroundSlack = 0.3f;
 constexpr float kSpotClearance = 0.9f;
 // The placer refuses towers closer than 1 to each other; spots keep a little more apart.
 constexpr float kSpotSpacing = 1.5f;
+// Every pooled enemy is built when the map loads: a slip of the keyboard must not build millions.
+constexpr int kMostInPool = 1000;
 
 host::Vec3 PositiveSize(const host::FieldReader& in, std::string_view name) {
   const host::Vec3 size = in.Get<host::Vec3>(name);
@@ -126,6 +128,9 @@ PoolEntry PoolEntry::FromJson(const host::FieldReader& in) {
   entry.capacity = in.Get<int>("capacity");
   if (entry.capacity < 1)
     in.Fail("capacity", "must be at least 1: the pool would have nothing to hand out");
+  if (entry.capacity > kMostInPool)
+    in.Fail("capacity", "must be at most " + std::to_string(kMostInPool) +
+                            ": every one is built when the map loads");
   return entry;
 }
 

@@ -20,6 +20,9 @@ constexpr int kMaxChangesPerFrame = 16;
 // hundreds of events at once.
 constexpr int kMaxStopsPerFrame = 256;
 constexpr double kNever = std::numeric_limits<double>::infinity();
+// Past this many plays of a looping clip, plays x length is too coarse to step one play at a
+// time; such a clip (far shorter than the time played) fires no more events until entered again.
+constexpr double kMostPlays = 1099511627776.0;  // 2^40
 const std::string kNoState;
 
 std::string_view KindName(AnimatorParameterKind kind) {
@@ -372,8 +375,13 @@ void Animator::SkipEventsTo(const AnimatorState& state, double time) {
   std::int64_t loop = 0;
   double local = time;
   if (state.looping) {
-    loop = static_cast<std::int64_t>(std::floor(time / state.length));
-    local = time - static_cast<double>(loop) * state.length;
+    const double plays = std::floor(time / state.length);
+    if (!(plays < kMostPlays)) {
+      cursor_ = {0, state.events.size()};
+      return;
+    }
+    loop = static_cast<std::int64_t>(plays);
+    local = time - plays * state.length;
   }
   auto after = std::upper_bound(state.events.begin(), state.events.end(), local,
                                 [](double t, const ClipEvent& e) { return t < e.time; });

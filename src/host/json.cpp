@@ -45,6 +45,30 @@ std::pair<std::size_t, std::size_t> LineAndColumn(std::string_view text, std::si
   return {line, column};
 }
 
+// nlohmann's 1-based index of where `number` first stands outside a string (1 if nowhere).
+std::size_t NumberByte(std::string_view text, std::string_view number) {
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (inString) {
+      if (text[i] == '\\') ++i;
+      else if (text[i] == '"') inString = false;
+    } else if (text[i] == '"') {
+      inString = true;
+    } else if (text.substr(i, number.size()) == number) {
+      return i + 1;
+    }
+  }
+  return 1;
+}
+
+[[noreturn]] void FailParse(std::string_view text, std::string_view file, std::size_t byte,
+                            const std::string& what) {
+  const auto [line, column] = LineAndColumn(text, byte);
+  throw AssetError(std::string(file), {},
+                   "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
+                       ParseProblem(what));
+}
+
 const char* Article(const Json& value) {
   switch (value.type()) {
     case Json::value_t::object: return "an object";
@@ -89,10 +113,15 @@ Json ParseJson(std::string_view text, std::string_view file) {
   try {
     return Json::parse(text.begin(), text.end());
   } catch (const Json::parse_error& error) {
-    const auto [line, column] = LineAndColumn(text, error.byte);
-    throw AssetError(std::string(file), {},
-                     "line " + std::to_string(line) + ", column " + std::to_string(column) +
-                         ": " + ParseProblem(error.what()));
+    FailParse(text, file, error.byte, error.what());
+  } catch (const Json::out_of_range& error) {
+    // A number beyond double range ("1e400"): the library names the number, not where it is.
+    const std::string what = error.what();
+    const std::size_t open = what.find('\'');
+    const std::size_t close = what.rfind('\'');
+    const std::string_view number =
+        open < close ? std::string_view(what).substr(open + 1, close - open - 1) : "";
+    FailParse(text, file, number.empty() ? 1 : NumberByte(text, number), what);
   }
 }
 

@@ -49,6 +49,9 @@ TEST(MapLayoutFile, ABrokenLayoutNamesTheFileAndTheField) {
       {"unknown enemy file", [](Json& j) { j["pool"][0]["enemy"] = "enemies/dragon.json"; },
        "pool[0].enemy"},
       {"empty pool entry", [](Json& j) { j["pool"][2]["capacity"] = 0; }, "pool[2].capacity"},
+      // Each pooled enemy is built at load: two billion of them took all memory.
+      {"pool beyond memory", [](Json& j) { j["pool"][0]["capacity"] = 2000000000; },
+       "pool[0].capacity"},
       {"wave tag without a pool entry",
        [](Json& j) { j["waveSet"]["waves"][1]["enemies"][1]["prefabTag"] = "Dragon"; },
        "waveSet.waves[1].enemies[1].prefabTag"},

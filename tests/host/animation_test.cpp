@@ -151,6 +151,27 @@ TEST(AnimatorLoops, ExitTimeCutsTheClipWhereItFallsAndTheFrameCarriesOn) {
   }
 }
 
+// A looping clip of 1e-30 s plays 1e29 times in a frame: more plays than an int64 counts.
+TEST(AnimatorLoops, AClipFarShorterThanTheFrameKeepsPlayingWithoutOverflow) {
+  World world;
+  SceneObject& object = world.CreateObject("Top");
+  std::vector<std::string> journal;
+  object.Add<Relay>(journal);
+  Animator& animator = object.Add<Animator>(Load(R"({
+    "states": [{"name": "Buzz", "length": 1e-30, "loop": true,
+                "events": [{"time": 0, "call": "Begin"}]}]})"));
+  world.Frame(0.5f);
+  const std::size_t heard = journal.size();
+  EXPECT_GT(heard, 0u);
+  // Past what can be counted one play at a time, its events wait for the next entry.
+  world.Frames(2, 0.5f);
+  EXPECT_EQ(animator.CurrentState(), "Buzz");
+  EXPECT_EQ(journal.size(), heard);
+  animator.Play("Buzz");
+  world.Frame(0.5f);
+  EXPECT_GT(journal.size(), heard);
+}
+
 TEST_F(AnimatorTest, PlayEntersAtOnceAndWaitsWhenAskedDuringAnEntry) {
   animator_.Play("Attack");
   EXPECT_EQ(animator_.CurrentState(), "Attack");

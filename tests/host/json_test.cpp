@@ -291,6 +291,8 @@ TEST(JsonParseTest, SyntaxErrorNamesFileLineAndColumn) {
       {"{\"name\": \"\xC3\xA9t\xC3\xA9\", oops}", "line 1, column 17: "},
       {"{\"a\": 1,\n", "line 2, column 1: "},
       {"", "line 1, column 1: "},
+      // Beyond double range: the parser names the number but not where it stands.
+      {"{\"s\": \"1e999\",\n \"a\": [2, 1e999]}", "line 2, column 11: number overflow"},
   };
   for (const Case& c : cases) {
     try {
