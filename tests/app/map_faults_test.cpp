@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/autoplay_bot.h"
 #include "app/game_session.h"
@@ -28,6 +29,7 @@
 #include "menus/menu_notice.h"
 #include "towers/menu_build.h"
 #include "towers/player.h"
+#include "support/game_run.h"
 #include "support/temp_dir.h"
 
 namespace shardkeep {
@@ -55,40 +57,18 @@ struct AssetCopy {
   }
 };
 
-struct SessionRun {
-  TempDir data{"shardkeep_data"};
-  std::unique_ptr<app::GameSession> session;
-  std::unique_ptr<app::InputDriver> hand;
+struct SessionRun : testing::GameRun {
+  SessionRun(const AssetCopy& assets, app::Options options)
+      : GameRun(std::move(options), assets.root) {}
 
-  SessionRun(const AssetCopy& assets, app::Options options) {
-    options.headless = true;
-    if (!options.seed) options.seed = 1;
-    session = std::make_unique<app::GameSession>(options, data.Path(), assets.root);
-    hand = std::make_unique<app::InputDriver>(session->World());
-  }
-
-  host::World& World() { return session->World(); }
-  void Frame() {
-    hand->BeforeFrame();
-    session->Frame();
-  }
-  bool RunUntil(const std::function<bool()>& done, double seconds) {
-    const double until = World().GetTime().RealNow() + seconds;
-    while (!done()) {
-      if (World().GetTime().RealNow() >= until) return false;
-      Frame();
-    }
-    return true;
-  }
-  // A press the way a finger makes it; false when the button is not there to press.
+  // False when the button is not there to press, so a test can assert on it.
   bool Press(const host::Button* button) {
     if (!button || !hand->TapWidget(*button)) return false;
-    Frame();
-    Frame();
+    Frames(2);
     return true;
   }
   int StoredLevelOnDisk() const {
-    return host::Prefs(data.Path() / host::Prefs::kFileName)
+    return host::Prefs(dataDir.Path() / host::Prefs::kFileName)
         .GetInt(DataManager::LEVEL + "1", -1);
   }
   bool AnyMapLoaded() {

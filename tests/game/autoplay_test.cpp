@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/autoplay_bot.h"
-#include "game_fixture.h"
+#include "support/game_run.h"
 #include "core/map.h"
 #include "host/json.h"
 #include "waves/wave_set.h"

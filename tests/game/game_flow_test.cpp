@@ -4,7 +4,7 @@
 
 #include "core/crystal.h"
 #include "core/map.h"
-#include "game_fixture.h"
+#include "support/game_run.h"
 #include "menus/lose_menu.h"
 #include "menus/menu_game.h"
 #include "menus/menu_home.h"

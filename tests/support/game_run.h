@@ -1,9 +1,11 @@
 #pragma once
 
 // The whole game as the program runs it, from a fresh data directory: the home scene, the
-// three maps and the level flow, driven through the input path.
+// three maps and the level flow, driven through the input path; the shipped assets unless a
+// test hands it a folder of its own.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -26,10 +28,11 @@ struct GameRun {
   std::unique_ptr<app::GameSession> session;
   std::unique_ptr<app::InputDriver> hand;  // the test's own finger
 
-  explicit GameRun(app::Options options = {}) {
+  explicit GameRun(app::Options options = {},
+                   const std::filesystem::path& assets = app::GameSession::DefaultAssetRoot()) {
     options.headless = true;
     if (!options.seed) options.seed = 1;
-    session = std::make_unique<app::GameSession>(options, dataDir.Path());
+    session = std::make_unique<app::GameSession>(options, dataDir.Path(), assets);
     hand = std::make_unique<app::InputDriver>(session->World());
   }
 
