@@ -33,6 +33,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kLevelsPerRun = 3;
 constexpr int kMaxIterations = 400;
+// A run still going after this long (a level that never ends, or a machine far slower than
+// expected) is killed where it stands: the file it leaves is checked like any other, and the
+// test keeps to its time.
+constexpr auto kLongestRun = std::chrono::seconds(60);
 
 std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
   const char* text = std::getenv(name);
@@ -120,8 +124,12 @@ TEST(KilledRuns, ThePreferencesFileIsWholeAfterEveryKillAndTheNextStartReadsIt) 
     while (child.Pump(1)) {
       const bool due = atWin ? Count(child.Err(), "game finished: won") >= winsToSee
                              : Clock::now() - start >= std::chrono::duration<double>(afterSeconds);
-      if (!due) continue;
-      if (atWin) SleepMicroseconds(afterWinMicros);
+      const bool overdue = Clock::now() - start >= kLongestRun;
+      if (overdue)
+        std::cout << "run " << iteration << " was still going after " << kLongestRun.count()
+                  << " s; killed there\n";
+      if (!due && !overdue) continue;
+      if (due && atWin) SleepMicroseconds(afterWinMicros);
       child.Kill();
       killed = true;
       break;
