@@ -109,6 +109,9 @@ class StateMachine : public BrimBehaviour {
   }
 
  private:
+  // Every instance is made before any is initialised: a class listed twice keeps only its
+  // later instance, and the one it replaces never runs Init, so it never subscribes to the
+  // unit's events and cannot be called back once freed.
   void InitStates() {
     if (!_container) {
       host::Log::Error("brain on '" + Owner().Name() + "' has no states container");
@@ -120,20 +123,19 @@ class StateMachine : public BrimBehaviour {
         host::Log::Error("Type " + name + " doesn't exist in current namespace");
         continue;
       }
-      AState<T>* created = Store(entry->type, entry->create());
-      created->Init(*this);
+      Store(entry->type, entry->create());
     }
+    for (const auto& slot : states_) slot.state->Init(*this);
   }
 
-  // A class listed twice gets a new instance in the first one's place.
-  AState<T>* Store(std::type_index type, std::unique_ptr<AState<T>> state) {
+  // A class listed twice gets its new instance in the first one's place.
+  void Store(std::type_index type, std::unique_ptr<AState<T>> state) {
     for (auto& slot : states_) {
       if (slot.type != type) continue;
       slot.state = std::move(state);
-      return slot.state.get();
+      return;
     }
     states_.push_back(StateSlot{type, std::move(state)});
-    return states_.back().state.get();
   }
 
   StateList states_;

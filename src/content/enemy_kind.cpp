@@ -1,5 +1,7 @@
 #include "content/enemy_kind.h"
 #include "content/field_checks.h"
+#include "content/state_list_check.h"
+#include "enemies/enemy_states.h"
 
 #include "host/animation.h"
 #include "host/assets.h"
@@ -123,6 +125,10 @@ EnemyKind LoadEnemyKind(host::Assets& assets, std::string_view path) {
   requireAsset(kind.record->states, "states");
   kind.states = assets.Load<StatesContainer>(kind.record->states);
   if (kind.states->states.empty()) in.Fail("states", kind.record->states + " lists no states");
+  // Without EDeath dead enemies never go back to their pool and the wave never ends; without
+  // the others the enemy never attacks, never recovers from a blow or never moves.
+  CheckStateList<Enemy>(assets, kind.record->states, *kind.states, "enemy",
+                        {"ETarget", "EAttack", "EDeath", "EReceiveDamage"}, in);
   return kind;
 }
 

@@ -176,9 +176,7 @@ MapLayout MapLayout::FromJson(const host::FieldReader& in) {
 
   map.pool = in.Get<std::vector<PoolEntry>>("pool");
   if (map.pool.empty()) in.Fail("pool", "needs at least one entry: no enemy to hand out");
-  map.waveSet = in.Get<WaveSet>("waveSet");
-  // A set without waves would have no first wave to start.
-  if (map.waveSet.waves.empty()) in.Object("waveSet").Fail("waves", "needs at least one wave");
+  map.waveSet = in.Get<WaveSet>("waveSet");  // refuses a set without waves itself
 
   map.towers = in.Get<std::vector<std::string>>("towers");
   if (map.towers.empty()) in.Fail("towers", "needs at least one: the build menu would be empty");

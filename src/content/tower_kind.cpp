@@ -1,5 +1,7 @@
 #include "content/tower_kind.h"
 #include "content/field_checks.h"
+#include "content/state_list_check.h"
+#include "towers/tower_states.h"
 
 #include "host/animation.h"
 #include "host/assets.h"
@@ -27,15 +29,6 @@ void CheckAnimator(const host::AnimatorController& controller, const host::Field
     in.Fail("animator", controller.Source() + " has no trigger parameter \"Attack\"");
   if (!RaisesEvent(controller, "OnAction"))
     in.Fail("animator", controller.Source() + " has no clip raising the event OnAction");
-}
-
-void CheckStates(const StatesContainer& states, const std::string& path,
-                 const host::FieldReader& in) {
-  for (const char* needed : {"TIdle", "TTargeting", "TAttack", "TDeath"}) {
-    bool listed = false;
-    for (const std::string& name : states.states) listed = listed || name == needed;
-    if (!listed) in.Fail("states", path + " does not list " + needed);
-  }
 }
 
 }  // namespace
@@ -109,7 +102,8 @@ TowerKind LoadTowerKind(host::Assets& assets, std::string_view path) {
 
   requireAsset(in, record.states, "states");
   kind.states = assets.Load<StatesContainer>(record.states);
-  CheckStates(*kind.states, record.states, in);
+  CheckStateList<Tower>(assets, record.states, *kind.states, "tower",
+                        {"TIdle", "TTargeting", "TAttack", "TDeath"}, in);
 
   requireAsset(in, record.projectile, "projectile");
   kind.projectile = LoadProjectileKind(assets, record.projectile);

@@ -83,6 +83,13 @@ void EAttack::OnExit() {
   if (turning) _canAttack = true;
 }
 
+void EAttack::Reset() {
+  AState::Reset();
+  _cooldown.Kill();
+  _turn = host::TweenHandle();
+  _canAttack = true;
+}
+
 void EAttack::OnAttack(AttackState state) {
   Enemy& enemy = *data();
   if (!enemy.settings) return;

@@ -18,6 +18,9 @@ class EAttack : public AState<Enemy> {
   void Init(StateMachine<Enemy>& stateMachine) override;
   void OnUpdate() override;
   void OnExit() override;
+  // A new life may attack at once: the pause after the last life's blow, or a swing its death
+  // cut off before its End, stays with that life.
+  void Reset() override;
 
   // True when a new attack may start.
   bool canAttack() const { return _canAttack; }
@@ -33,6 +36,8 @@ class EAttack : public AState<Enemy> {
 
   host::Ref<host::Transform> _transform;
   bool _canAttack = true;
+  // The pause after a blow. It runs on when the state is left, since the brain passes through
+  // ETarget on every tick while it waits; only the end of the life stops it.
   Cooldown _cooldown;
   host::TweenHandle _turn;
 };

@@ -13,7 +13,15 @@ void EReceiveDamage::OnEnter() {
   WaitToGoTarget();
 }
 
-void EReceiveDamage::OnExit() { AState::OnExit(); }
+void EReceiveDamage::OnExit() {
+  AState::OnExit();
+  _cooldown.Kill();
+}
+
+void EReceiveDamage::Reset() {
+  AState::Reset();
+  _cooldown.Kill();
+}
 
 void EReceiveDamage::WaitToGoTarget() {
   _cooldown

@@ -13,7 +13,10 @@ class EReceiveDamage : public AState<Enemy> {
   static constexpr float STUN_TIME = 1.5f;
 
   void OnEnter() override;
+  // The stun belongs to this stay in the state: leaving it, or a life ending, stops the count
+  // so that it never drops the target of whatever comes next.
   void OnExit() override;
+  void Reset() override;
 
  private:
   void WaitToGoTarget();

@@ -147,6 +147,11 @@ void ETarget::DeaggroCheck() {
   _IsDeaggro = false;
 }
 
+void ETarget::StopDeaggro() {
+  _deaggroTimer.Kill();
+  _IsDeaggro = false;
+}
+
 void ETarget::DeaggroEnd() {
   Enemy* enemy = data();
   _IsDeaggro = false;
@@ -194,8 +199,14 @@ void ETarget::OnUpdate() {
 
 void ETarget::OnExit() {
   AState::OnExit();
+  StopDeaggro();
   SetMove(false);
   if (AgentEnabled()) Agent()->isStopped = true;
+}
+
+void ETarget::Reset() {
+  AState::Reset();
+  StopDeaggro();
 }
 
 }  // namespace shardkeep

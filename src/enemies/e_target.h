@@ -23,7 +23,10 @@ class ETarget : public AState<Enemy> {
   void Init(StateMachine<Enemy>& stateMachine) override;
   void OnEnter() override;
   void OnUpdate() override;
+  // The give-up count belongs to this stay in the state: leaving it, or a life ending, stops
+  // it, so it never clears the target of a later state or of the enemy's next life.
   void OnExit() override;
+  void Reset() override;
 
   // True while the give-up count runs.
   bool isDeaggro() const { return _IsDeaggro; }
@@ -40,6 +43,7 @@ class ETarget : public AState<Enemy> {
   bool TestPathTower(Tower& tower);
   void DeaggroCheck();
   void DeaggroEnd();
+  void StopDeaggro();
   host::NavAgent* Agent() const;
   bool AgentEnabled() const;
   void SetMove(bool moving) const;

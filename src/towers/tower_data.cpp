@@ -1,8 +1,20 @@
 #include "towers/tower_data.h"
 
+#include <sstream>
 #include <string>
 
 namespace shardkeep {
+
+namespace {
+
+// "64", "2.25": as the designer wrote it.
+std::string Number(float value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
+}  // namespace
 
 TowerData TowerData::FromJson(const host::FieldReader& in) {
   TowerData data;
@@ -27,6 +39,10 @@ TowerData TowerData::FromJson(const host::FieldReader& in) {
   data.innerRange = in.Get<float>("innerRange", 0.0f);
   if (data.innerRange < 0)
     in.Fail("innerRange", "must be 0 or more, got " + std::to_string(data.innerRange));
+  // Targets are chosen between the two: an inner range as wide as the range leaves no room.
+  if (data.innerRange >= data.range)
+    in.Fail("innerRange", "must be below range (" + Number(data.range) + "), got " +
+                              Number(data.innerRange) + ": the tower would never shoot");
   // The action that frees the next shot is attached after the cooldown starts, and a count of
   // 0 ends inside its start: the tower would never shoot again.
   data.attackSpeed = in.Get<float>("attackSpeed");

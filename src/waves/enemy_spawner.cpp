@@ -27,6 +27,8 @@ void EnemySpawner::OnFirstFrame() {
   if (!spawnPoint)
     host::Log::Error("spawner '" + Owner().Name() + "' has no spawn point; using its own place");
   CalculatePath(AREA_GROUND);
+  // Here rather than with the path, which may be worked out again: one tick, one enemy.
+  onSpawn.Add(*this, [this] { SpawnTick(); });
   isActive.Add(*this, [this](bool value) {
     host::ParticleEffect* portal = _portalFx.Get();
     if (!portal) return;
@@ -47,7 +49,6 @@ void EnemySpawner::CalculatePath(int areaMask) {
   } else {
     host::Log::Error("spawner '" + Owner().Name() + "' found no crystal to lead enemies to");
   }
-  onSpawn.Add(*this, [this] { SpawnTick(); });
 }
 
 void EnemySpawner::SpawnTick() {

@@ -45,6 +45,8 @@ Wave Wave::FromJson(const host::FieldReader& in) {
 WaveSet WaveSet::FromJson(const host::FieldReader& in) {
   WaveSet set;
   set.waves = in.Get<std::vector<Wave>>("waves");
+  // The level is won after its last wave: with none there is no first wave to start.
+  if (set.waves.empty()) in.Fail("waves", "needs at least one wave: the level could never be won");
   return set;
 }
 

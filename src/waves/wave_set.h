@@ -23,8 +23,8 @@ struct Wave {
   static Wave FromJson(const host::FieldReader& in);
 };
 
-// The waves of a level, in playing order. Loading refuses a wave whose bands leave a roll of
-// 0..100 uncovered: such a wave could never end.
+// The waves of a level, in playing order. Loading refuses a set without waves and a wave whose
+// bands leave a roll of 0..100 uncovered: such a level could never be won.
 struct WaveSet {
   std::vector<Wave> waves;
 

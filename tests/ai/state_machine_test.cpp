@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ai/ai.h"
+#include "host/event.h"
 #include "host/log.h"
 #include "host/world.h"
 
@@ -26,6 +27,7 @@ constexpr float kFrame = 0.05f;  // four frames make one brain tick
 
 struct TestUnit : host::Behaviour {
   Journal journal;
+  host::Event<> poked;
 };
 
 // Writes every call into its unit's journal as "Tag:Call".
@@ -70,6 +72,16 @@ class TestUnlisted : public JournalState {
   const char* Tag() const override { return "Unlisted"; }
 };
 SHARDKEEP_REGISTER_STATE(TestUnit, TestUnlisted);
+
+// Listens to its unit for the brain's whole life, as the attack states do.
+class TestListener : public JournalState {
+  const char* Tag() const override { return "Listener"; }
+  void Init(StateMachine<TestUnit>& machine) override {
+    JournalState::Init(machine);
+    data()->poked.Add(machine, [this] { Note("Poked"); });
+  }
+};
+SHARDKEEP_REGISTER_STATE(TestUnit, TestListener);
 
 class TestBrain : public AI<TestUnit> {
  public:
@@ -309,13 +321,23 @@ TEST_F(BrainTest, ContainerEntriesAreCreatedInOrderAndBadOnesSkipped) {
   brain.Activate();
   EXPECT_EQ(capture.Errors(),
             (std::vector<std::string>{"Type TestNowhere doesn't exist in current namespace"}));
-  // The second TestB replaces the first in its place: one state per class.
-  EXPECT_EQ(Take(), (Journal{"B:Init", "A:Init", "B:Init", "A:Enter", "A:Update"}));
+  // The second TestB replaces the first in its place: one state per class, and the replaced
+  // one is never initialised.
+  EXPECT_EQ(Take(), (Journal{"B:Init", "A:Init", "A:Enter", "A:Update"}));
   ASSERT_EQ(brain.states().size(), 2u);
   EXPECT_EQ(brain.states()[0].type, kB);
   EXPECT_EQ(brain.states()[1].type, kA);
   brain.Reset();
   EXPECT_EQ(Take(), (Journal{"B:Reset", "A:Reset"}));
+}
+
+TEST_F(BrainTest, AStateListedTwiceLeavesNoListenerOfTheReplacedOne) {
+  WithStates(brain, {"TestListener", "TestA", "TestListener"});
+  brain.Activate();
+  Take();
+  unit.poked.Invoke();  // the freed instance's listener would run here
+  EXPECT_EQ(Take(), (Journal{"Listener:Poked"}));
+  EXPECT_EQ(unit.poked.Count(), 1u);
 }
 
 TEST_F(BrainTest, AMissingDefaultStateOrContainerIsReportedAndNothingRuns) {

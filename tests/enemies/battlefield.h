@@ -122,6 +122,21 @@ struct Battlefield {
     unit.enemy.Spawned();
   }
 
+  // Kills the enemy and plays its death through until it is back in the pool.
+  void KillIntoPool(TestEnemy& unit) {
+    unit.enemy.TakeDamages(unit.enemy.currentHealth() + 1);
+    world.RunFor(EDeath::SHRINK_DELAY + EDeath::SHRINK_TIME + 0.1f);
+    EXPECT_FALSE(unit.enemy.Owner().ActiveSelf()) << "not back in the pool";
+  }
+
+  // Hands a pooled enemy out again at `at`, facing +z, as the pool and a spawner do.
+  void Respawn(TestEnemy& unit, host::Vec3 at) {
+    unit.enemy.Owner().SetActive(true);
+    unit.transform().SetParent(&map.GetTransform());
+    unit.transform().SetPositionAndRotation(at, host::QuatIdentity());
+    Spawn(unit);
+  }
+
   Tower& PlaceTower(host::Vec3 at, int health = 100) {
     auto data = std::make_shared<TowerData>();
     data->name = "tower";

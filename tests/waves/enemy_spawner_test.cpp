@@ -102,5 +102,16 @@ TEST_F(EnemySpawnerTest, StartsEachEnemyAtTheSpawnPointUnderTheLevel) {
   EXPECT_EQ(map.GetEnemies().size(), 2u);
 }
 
+TEST_F(EnemySpawnerTest, WorkingThePathOutAgainStillSpawnsOneEnemyATick) {
+  spawner->CalculatePath(EnemySpawner::AREA_GROUND);
+  spawner->CalculatePath(EnemySpawner::AREA_GROUND);
+  EXPECT_TRUE(spawner->path().IsComplete());
+  WaveManager::StartSet(MakeSet({{3, OnlyKind("goblin")}}));
+  while (!waves.hasWaveStarted()) world.Frame(kFrame);
+  EXPECT_EQ(map.GetEnemies().size(), 1u);
+  world.RunFor(1);
+  EXPECT_EQ(map.GetEnemies().size(), 2u);
+}
+
 }  // namespace
 }  // namespace shardkeep
