@@ -149,6 +149,17 @@ const Kept kKept[] = {
 {"t":14.3733,"frame":964,"ev":"coins","value":210}
 )"},
 
+    {"at a faster game speed a frame is longer, and so is the give", R"(
+{"t":0.0167,"frame":1,"ev":"state","state":"Home"}
+{"t":0.0167,"frame":1,"ev":"coins","value":200}
+{"t":0.05,"frame":3,"ev":"scene_loaded","name":"Map1","level":1}
+{"t":4.0,"frame":100,"ev":"wave_start","index":0,"amount":1,"waves":1}
+{"t":4.0,"frame":100,"ev":"enemy_spawn","id":1}
+{"t":8.1667,"frame":200,"ev":"enemy_death","id":1}
+{"t":8.8333,"frame":216,"ev":"enemy_returned","id":1}
+{"t":8.8333,"frame":216,"ev":"coins","value":210}
+)"},
+
     {"a trace that ends while a death plays", R"(
 {"frame":1,"ev":"state","state":"Home"}
 {"frame":1,"ev":"coins","value":200}

@@ -28,8 +28,9 @@ struct Violation {
 //   the one the stored level names (Map1..Map3; Map3 above, Map1 below);
 // - spawn: an enemy is never handed out while it is alive or still dying;
 // - death: a dying enemy is back in its pool 0.6 s of game time after its death, give or take
-//   two frames. Game time is the events' `t` (a pause freezes it while frames go on), or 60
-//   frames a second in a trace without it. A death is not judged once its map goes (home, a
+//   two frames (of the game time frames take lately: more when the game runs faster). Game
+//   time is the events' `t` (a pause freezes it while frames go on), or 60 frames a second in
+//   a trace without it. A death is not judged once its map goes (home, a
 //   restart, the next map), nor when the trace ends before its time is up;
 // - crystal: the crystal's health never rises within a level.
 class TraceChecker {
