@@ -45,6 +45,7 @@ GameSession::GameSession(const Options& options, const std::filesystem::path& da
   world.AddSystem<host::UiSystem>();
   world.AddSystem<host::AsyncSystem>(assetRoot);  // loads read the same folder as the content
   const shardkeep::content::GameContent game = shardkeep::content::BuildGame(world, *assets_);
+  if (options.debug) shardkeep::content::BuildDebugTools(world);
   if (options.level) {
     shardkeep::DataManager* data = shardkeep::BrimBehaviour::DATAMANAGER();
     if (!data) throw std::runtime_error("the home scene has no player data to set the level in");

@@ -81,6 +81,12 @@ constexpr Flag kFlags[] = {
        o.screenshot = std::string(v);
        return !v.empty();
      }},
+    {"--debug", "", "", "",
+     "add the speed keys (A slower, S faster, D normal) and the on-screen log",
+     [](Options& o, std::string_view) {
+       o.debug = true;
+       return true;
+     }},
     {"--help", "-h", "", "", "print this help and exit",
      [](Options& o, std::string_view) {
        o.help = true;

@@ -20,6 +20,7 @@ struct Options {
   std::optional<std::string> trace;   // where game events go, one JSON object a line
   std::optional<std::uint64_t> level;  // stored level to start from
   std::optional<std::string> screenshot;  // PNG of the last frame, in a window
+  bool debug = false;  // the time-scale keys and the on-screen log
   bool help = false;
 
   friend bool operator==(const Options&, const Options&) = default;

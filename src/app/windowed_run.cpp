@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <iostream>
 #include <thread>
+#include <vector>
 
 #include "app/game_session.h"
 #include "host/world.h"
@@ -13,6 +15,7 @@
 #include "platform/scene_renderer.h"
 #include "platform/screenshot.h"
 #include "platform/ui_renderer.h"
+#include "util/gui_console.h"
 
 namespace app {
 namespace {
@@ -25,6 +28,49 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint64_t kFramesDrawnBeforeScreenshot = 3;
 // Further behind real time than this (a stall, a debugger) and the loop stops catching up.
 constexpr auto kMaxLag = std::chrono::milliseconds(250);
+
+// With --debug: the on-screen log where the console says, and at the bottom left how long
+// frames take (all of it, and the part spent on the game and drawing) and the game speed.
+class DebugOverlay {
+ public:
+  explicit DebugOverlay(host::World& world) : world_(world) {
+    if (auto* console = world.FindFirst<shardkeep::GuiConsole>(true))
+      console_ = host::Ref<shardkeep::GuiConsole>(*console);
+  }
+
+  void Measure(Clock::duration frame, Clock::duration work) {
+    constexpr double kKeep = 0.9;  // smooths the readout over the last dozen frames or so
+    frameMs_ = kKeep * frameMs_ + (1 - kKeep) * Milliseconds(frame);
+    workMs_ = kKeep * workMs_ + (1 - kKeep) * Milliseconds(work);
+  }
+
+  std::vector<platform::OverlayText> Texts(host::Vec2 screen) const {
+    std::vector<platform::OverlayText> texts;
+    if (console_) {
+      texts.push_back({console_->currentText(), shardkeep::GuiConsole::LabelRect(screen),
+                       shardkeep::GuiConsole::kFontSize});
+    }
+    char readout[96];
+    std::snprintf(readout, sizeof readout, "%.1f ms a frame, %.1f ms of work, speed %.2f",
+                  frameMs_, workMs_, world_.GetTime().Scale());
+    texts.push_back({readout, host::Rect{{5, 5}, {screen.x - 5, 5 + kReadoutHeight}},
+                     kReadoutSize, {1, 1, 0.6f, 1}});
+    return texts;
+  }
+
+ private:
+  static constexpr float kReadoutSize = 36;
+  static constexpr float kReadoutHeight = 56;
+
+  static double Milliseconds(Clock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+  }
+
+  host::World& world_;
+  host::Ref<shardkeep::GuiConsole> console_;
+  double frameMs_ = 1000.0 / 60;
+  double workMs_ = 0;
+};
 
 }  // namespace
 
@@ -46,10 +92,15 @@ std::optional<int> RunWindowed(const Options& options, const std::filesystem::pa
   const auto frameTime = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double>(GameSession::kFrameSeconds));
   const std::uint64_t lastFrame = options.frames.value_or(0);  // 0: no limit
+  std::optional<DebugOverlay> debug;
+  if (options.debug) debug.emplace(world);
+
   Clock::time_point due = Clock::now();
+  Clock::time_point frameStart = due;
   std::uint64_t frame = 0;
   bool saved = false;
   while (!stop && !devices.QuitRequested() && !session.Done() && (!lastFrame || frame < lastFrame)) {
+    const Clock::time_point workStart = Clock::now();
     // The screen takes the window's shape every frame, so resizing and fullscreen just work.
     const host::Vec2 drawable = window->DrawableSize();
     const host::Vec2 screen = platform::ScreenSizeFor(drawable);
@@ -64,7 +115,10 @@ std::optional<int> RunWindowed(const Options& options, const std::filesystem::pa
     if (!screenshot || frame + kFramesDrawnBeforeScreenshot > lastFrame) {
       canvas.Begin(screen);
       sceneRenderer.Draw(world, screen);
-      uiRenderer.Draw(world, screen);
+      if (debug)
+        uiRenderer.Draw(world, screen, debug->Texts(screen));
+      else
+        uiRenderer.Draw(world, screen);
       canvas.Present(drawable);
     }
     if (screenshot && frame == lastFrame) {
@@ -77,6 +131,7 @@ std::optional<int> RunWindowed(const Options& options, const std::filesystem::pa
       saved = true;
     }
     window->Swap();
+    const Clock::time_point workEnd = Clock::now();
 
     if (!screenshot) {
       // Vsync may already have waited; a faster screen or none at all is held to 60 frames.
@@ -86,6 +141,11 @@ std::optional<int> RunWindowed(const Options& options, const std::filesystem::pa
         std::this_thread::sleep_until(due);
       else if (now - due > kMaxLag)
         due = now;
+    }
+    if (debug) {
+      const Clock::time_point end = Clock::now();
+      debug->Measure(end - frameStart, workEnd - workStart);
+      frameStart = end;
     }
   }
 

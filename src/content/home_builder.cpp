@@ -29,6 +29,8 @@
 #include "towers/menu_build.h"
 #include "towers/player.h"
 #include "util/brim_utils.h"
+#include "util/gui_console.h"
+#include "util/time_controller.h"
 #include "waves/wave_manager.h"
 
 namespace shardkeep::content {
@@ -174,6 +176,11 @@ HomeScene BuildHomeScene(host::World& world, const HomeContent& content,
 HomeScene BuildHomeScene(host::World& world, host::Assets& assets,
                          std::shared_ptr<const BundleScriptableObject> bundle) {
   return BuildHomeScene(world, LoadHome(assets), std::move(bundle));
+}
+
+DebugTools BuildDebugTools(host::World& world) {
+  host::SceneObject& object = world.CreateObject("Debug");
+  return {&object.Add<TimeController>(), &object.Add<GuiConsole>()};
 }
 
 }  // namespace shardkeep::content

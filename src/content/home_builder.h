@@ -26,6 +26,7 @@ class ButtonSkill;
 class DataManager;
 class DeadTimer;
 class Game;
+class GuiConsole;
 class LoadingScreen;
 class LoseMenu;
 class MenuBuild;
@@ -37,6 +38,7 @@ class PauseMenu;
 class Player;
 class ResourcesManager;
 class ScenesManager;
+class TimeController;
 class UiJoystick;
 class WaveManager;
 class WinMenu;
@@ -124,5 +126,15 @@ HomeScene BuildHomeScene(host::World& world, const HomeContent& content,
 // anything is built.
 HomeScene BuildHomeScene(host::World& world, host::Assets& assets,
                          std::shared_ptr<const BundleScriptableObject> bundle);
+
+// The development tools, for runs that ask for them (`--debug`).
+struct DebugTools {
+  TimeController* time = nullptr;  // A slower, S faster, D back to normal speed
+  GuiConsole* console = nullptr;   // the latest log lines, for the window to draw
+};
+
+// Adds the root object Debug (TimeController, GuiConsole) to the world's active scene: the
+// home scene when called right after it was built, so the tools last the whole run.
+DebugTools BuildDebugTools(host::World& world);
 
 }  // namespace shardkeep::content

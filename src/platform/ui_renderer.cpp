@@ -10,6 +10,8 @@
 #include "host/log.h"
 #include "host/world.h"
 #include "platform/gl_window.h"
+#include "platform/ui/overlay_painter.h"
+#include "platform/ui/paint_space.h"
 #include "platform/ui/ui_font.h"
 #include "platform/ui/widget_walker.h"
 
@@ -58,7 +60,8 @@ UiRenderer::~UiRenderer() {
   ImGui::SetCurrentContext(previous == state_->context ? nullptr : previous);
 }
 
-void UiRenderer::Draw(host::World& world, host::Vec2 drawableSize) {
+void UiRenderer::Draw(host::World& world, host::Vec2 drawableSize,
+                      std::span<const OverlayText> overlays) {
   if (!state_->ready || drawableSize.x <= 0 || drawableSize.y <= 0) return;
   ImGuiContext* previous = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(state_->context);
@@ -74,6 +77,14 @@ void UiRenderer::Draw(host::World& world, host::Vec2 drawableSize) {
   for (ImDrawList* list : {&worldList, &screenList})
     list->PushClipRect({-kBoundless, -kBoundless}, {kBoundless, kBoundless}, false);
   ui::WidgetWalker(screenList, worldList, *state_->font, drawableSize).Paint(world);
+  const host::Vec2 layout = world.ScreenSize();
+  const ui::Surface screen =
+      ui::Surface::Screen(layout.x > 0 && layout.y > 0 ? layout : drawableSize, drawableSize);
+  for (const OverlayText& overlay : overlays) {
+    const int first = screenList.VtxBuffer.Size;
+    ui::PaintOverlay(screenList, *state_->font, overlay);
+    ui::MapVertices(screenList, first, {}, screen);
+  }
   for (ImDrawList* list : {&worldList, &screenList}) list->PopClipRect();
   ImGui::Render();
   ImDrawData* data = ImGui::GetDrawData();

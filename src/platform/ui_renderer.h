@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <span>
 
 #include "host/math.h"
+#include "platform/overlay_text.h"
 
 namespace host {
 class World;
@@ -24,7 +26,9 @@ class UiRenderer {
   UiRenderer& operator=(const UiRenderer&) = delete;
 
   // `drawableSize` is the world's screen size in pixels (widget coordinates, origin bottom left).
-  void Draw(host::World& world, host::Vec2 drawableSize);
+  // The overlays go over everything, in the world's screen pixels like the widgets.
+  void Draw(host::World& world, host::Vec2 drawableSize,
+            std::span<const OverlayText> overlays = {});
 
  private:
   struct State;

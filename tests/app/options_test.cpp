@@ -15,7 +15,8 @@ void PrintTo(const Options& o, std::ostream* out) {
        << " levels=" << o.levels << " script=" << o.script.value_or("-")
        << " trace=" << o.trace.value_or("-")
        << " level=" << (o.level ? std::to_string(*o.level) : "-")
-       << " screenshot=" << o.screenshot.value_or("-") << " help=" << o.help << "}";
+       << " screenshot=" << o.screenshot.value_or("-") << " debug=" << o.debug
+       << " help=" << o.help << "}";
 }
 
 namespace {
@@ -69,6 +70,10 @@ TEST(ParseOptions, AcceptsGoodCommandLines) {
          o.screenshot = "wave.png";
          o.frames = 900;
        })},
+      {{"--debug", "--headless"}, With([](Options& o) {
+         o.debug = true;
+         o.headless = true;
+       })},
       {{"--help"}, With([](Options& o) { o.help = true; })},
       {{"-h"}, With([](Options& o) { o.help = true; })},
   };
@@ -115,6 +120,7 @@ TEST(ParseOptions, NamesWhatIsWrongWithBadCommandLines) {
       {{"play"}, "unexpected argument 'play'"},
       {{"--headless", "-"}, "unexpected argument '-'"},
       {{"--headless=yes"}, "--headless takes no value"},
+      {{"--debug=on"}, "--debug takes no value"},
       {{"--frames"}, "--frames needs a value: a positive whole number"},
       {{"--headless", "--seed"}, "--seed needs a value: " + seedRange},
       {{"--data-dir"}, "--data-dir needs a value: a directory"},
@@ -159,7 +165,7 @@ TEST(Usage, ListsEveryAcceptedFlagWithItsValue) {
   const std::string usage = Usage();
   EXPECT_TRUE(usage.starts_with("usage: shardkeep [options]\n"));
   for (const char* entry : {"--headless", "--frames N", "--seed N", "--data-dir DIR",
-                            "-h, --help"}) {
+                            "--debug", "-h, --help"}) {
     EXPECT_NE(usage.find(std::string("  ") + entry + " "), std::string::npos) << entry;
   }
   EXPECT_TRUE(usage.ends_with("\n"));

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -111,9 +112,9 @@ class UiRendererTest : public testing::Test {
     target_.reset();
   }
 
-  void Draw() {
+  void Draw(std::span<const OverlayText> overlays = {}) {
     target_->Clear();
-    renderer_->Draw(world_, target_->Size());
+    renderer_->Draw(world_, target_->Size(), overlays);
     target_->Read();
   }
 
@@ -334,6 +335,52 @@ TEST_F(UiRendererTest, NamedSpritesDrawShapesUnknownOnesARectangle) {
     world_.DestroyNow(image.Owner());
   }
   EXPECT_EQ(looks.size(), std::size(cases));  // each sprite its own picture
+}
+
+// The debug log over a red screen: white lines on a dark backdrop as tall as the lines kept,
+// the newest that fit; a long line wraps inside the rectangle; the rest of the screen is as
+// the widgets drew it.
+TEST_F(UiRendererTest, OverlayTextGoesOverTheWidgetsKeepingItsLastLinesInItsRectangle) {
+  AddImage("everything", {{0, 0}, {540, 1170}}, kRed);
+  auto red = [](const Pixel& p) { return p.r > 240 && p.g + p.b < 10; };
+  auto dark = [](const Pixel& p) { return p.Brightness() < 200; };
+  auto white = [](const Pixel& p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+
+  std::string log;
+  for (int i = 1; i <= 30; ++i) log += "line " + std::to_string(i) + "\n";
+  const OverlayText lines[] = {{log, {{10, 660}, {410, 1160}}, 40}};  // room for 12 lines
+  Draw(lines);
+  // Twelve lines of 40 pixels and the padding: 496 of the 500 rows, from the top.
+  EXPECT_GT(target_->Share({{20, 670}, {60, 1150}}, dark), 0.6f);
+  EXPECT_GT(target_->Share({{10, 660}, {410, 1160}}, white), 0.02f);
+  EXPECT_EQ(target_->Share({{0, 0}, {540, 655}}, red), 1.0f) << "nothing below the rectangle";
+  EXPECT_EQ(target_->Share({{415, 0}, {540, 1170}}, red), 1.0f) << "nothing right of it";
+  std::vector<int> kept;
+  for (float y = 660; y < 1160; y += 3)
+    for (float x = 10; x < 410; x += 3) kept.push_back(target_->At({x, y}).Brightness());
+  std::string newest;
+  for (int i = 19; i <= 30; ++i) newest += "line " + std::to_string(i) + "\n";
+  const OverlayText last[] = {{newest, {{10, 660}, {410, 1160}}, 40}};
+  Draw(last);
+  std::vector<int> alone;
+  for (float y = 660; y < 1160; y += 3)
+    for (float x = 10; x < 410; x += 3) alone.push_back(target_->At({x, y}).Brightness());
+  EXPECT_EQ(kept, alone) << "the shown lines are lines 19 to 30";
+
+  const OverlayText few[] = {{"one\ntwo\n", {{10, 660}, {410, 1160}}, 40}};
+  Draw(few);
+  EXPECT_GT(target_->Share({{20, 1090}, {60, 1150}}, dark), 0.6f);
+  EXPECT_EQ(target_->Share({{10, 660}, {410, 1060}}, red), 1.0f) << "the backdrop fits the text";
+
+  const OverlayText wrapped[] = {
+      {"a line far too long to stand on one line of this box", {{10, 660}, {410, 1160}}, 40}};
+  Draw(wrapped);
+  EXPECT_GT(target_->Share({{20, 1040}, {60, 1150}}, dark), 0.6f) << "three lines or more";
+  EXPECT_EQ(target_->Share({{415, 0}, {540, 1170}}, red), 1.0f);
+
+  const OverlayText none[] = {{"", {{10, 660}, {410, 1160}}, 40}};
+  Draw(none);
+  EXPECT_EQ(target_->Share({{0, 0}, {540, 1170}}, red), 1.0f);
 }
 
 TEST_F(UiRendererTest, TheHomeScreenShowsManyColours) {

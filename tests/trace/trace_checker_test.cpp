@@ -112,6 +112,99 @@ TEST(TraceChecker, ARestartWhoseMapFailsEndsAtHomeWithTheCoinsKept) {
   EXPECT_TRUE(checked.violations.empty()) << Describe(checked.violations);
 }
 
+// Deaths are timed in game time, from `t` where the trace has it and at 60 frames a second
+// where it does not; a death whose map goes (home, a restart, the next map) or whose trace ends
+// before its 0.6 s are up is not judged.
+struct Kept {
+  const char* name;
+  const char* trace;
+};
+
+const Kept kKept[] = {
+    {"a return two frames early or late", R"(
+{"frame":1,"ev":"state","state":"Home"}
+{"frame":1,"ev":"coins","value":200}
+{"frame":3,"ev":"scene_loaded","name":"Map1","level":1}
+{"frame":10,"ev":"wave_start","index":0,"amount":2,"waves":1}
+{"frame":10,"ev":"enemy_spawn","id":1}
+{"frame":10,"ev":"enemy_spawn","id":2}
+{"frame":20,"ev":"enemy_death","id":1}
+{"frame":20,"ev":"enemy_death","id":2}
+{"frame":54,"ev":"enemy_returned","id":1}
+{"frame":54,"ev":"coins","value":210}
+{"frame":58,"ev":"enemy_returned","id":2}
+{"frame":58,"ev":"coins","value":220}
+)"},
+
+    {"a death that spans a pause counts game time, not frames", R"(
+{"t":0.0167,"frame":1,"ev":"state","state":"Home"}
+{"t":0.0167,"frame":1,"ev":"coins","value":200}
+{"t":0.05,"frame":3,"ev":"scene_loaded","name":"Map1","level":1}
+{"t":8.9,"frame":534,"ev":"wave_start","index":0,"amount":1,"waves":1}
+{"t":8.9,"frame":534,"ev":"enemy_spawn","id":1}
+{"t":13.78,"frame":827,"ev":"enemy_death","id":1}
+{"t":14.0,"frame":840,"ev":"screen","name":"pause","shown":true}
+{"t":14.0,"frame":942,"ev":"screen","name":"pause","shown":false}
+{"t":14.3733,"frame":964,"ev":"enemy_returned","id":1}
+{"t":14.3733,"frame":964,"ev":"coins","value":210}
+)"},
+
+    {"at a faster game speed a frame is longer, and so is the give", R"(
+{"t":0.0167,"frame":1,"ev":"state","state":"Home"}
+{"t":0.0167,"frame":1,"ev":"coins","value":200}
+{"t":0.05,"frame":3,"ev":"scene_loaded","name":"Map1","level":1}
+{"t":4.0,"frame":100,"ev":"wave_start","index":0,"amount":1,"waves":1}
+{"t":4.0,"frame":100,"ev":"enemy_spawn","id":1}
+{"t":8.1667,"frame":200,"ev":"enemy_death","id":1}
+{"t":8.8333,"frame":216,"ev":"enemy_returned","id":1}
+{"t":8.8333,"frame":216,"ev":"coins","value":210}
+)"},
+
+    {"a trace that ends while a death plays", R"(
+{"frame":1,"ev":"state","state":"Home"}
+{"frame":1,"ev":"coins","value":200}
+{"frame":3,"ev":"scene_loaded","name":"Map1","level":1}
+{"frame":10,"ev":"wave_start","index":0,"amount":1,"waves":1}
+{"frame":10,"ev":"enemy_spawn","id":1}
+{"t":5.0,"frame":300,"ev":"enemy_death","id":1}
+{"t":5.0,"frame":300,"ev":"crystal_health","value":0}
+{"t":5.0,"frame":302,"ev":"lose","level":1,"stored":1}
+)"},
+
+    {"leaving for home while an enemy dies", R"(
+{"frame":1,"ev":"state","state":"Home"}
+{"frame":1,"ev":"coins","value":200}
+{"frame":3,"ev":"scene_loaded","name":"Map1","level":1}
+{"frame":10,"ev":"wave_start","index":0,"amount":2,"waves":1}
+{"frame":10,"ev":"enemy_spawn","id":1}
+{"frame":40,"ev":"enemy_death","id":1}
+{"frame":45,"ev":"screen","name":"home","shown":true}
+{"frame":200,"ev":"screen","name":"home","shown":false}
+)"},
+
+    {"a restart while an enemy dies", R"(
+{"frame":1,"ev":"state","state":"Home"}
+{"frame":1,"ev":"coins","value":200}
+{"frame":3,"ev":"scene_loaded","name":"Map1","level":1}
+{"frame":10,"ev":"wave_start","index":0,"amount":2,"waves":1}
+{"frame":10,"ev":"enemy_spawn","id":1}
+{"frame":40,"ev":"enemy_death","id":1}
+{"frame":45,"ev":"restart"}
+{"frame":90,"ev":"map_loaded","name":"Map1"}
+{"frame":90,"ev":"coins","value":200}
+{"frame":90,"ev":"scene_loaded","name":"Map1","level":1}
+)"},
+};
+
+TEST(TraceChecker, TracesThatKeepEveryRulePass) {
+  for (const Kept& kept : kKept) {
+    SCOPED_TRACE(kept.name);
+    const Checked checked = Check(kept.trace);
+    EXPECT_EQ(checked.error, "");
+    EXPECT_TRUE(checked.violations.empty()) << Describe(checked.violations);
+  }
+}
+
 struct Broken {
   const char* name;
   const char* trace;
@@ -278,6 +371,46 @@ const Broken kBroken[] = {
 {"frame":40,"ev":"crystal_health","value":90}
 {"frame":80,"ev":"crystal_health","value":95}
 )", "crystal", 4, "rose from 90 (line 3) to 95 within Map1"},
+
+    {"a wave started with no map in play", R"(
+{"frame":3,"ev":"scene_loaded","name":"Map1","level":1}
+{"frame":50,"ev":"screen","name":"home","shown":true}
+{"frame":80,"ev":"wave_start","index":0}
+)", "waves", 4, "wave 0 started with no map in play"},
+
+    {"a wave past the end of the set", R"(
+{"frame":3,"ev":"scene_loaded","name":"Map1","level":1}
+{"frame":10,"ev":"wave_start","index":3,"waves":3}
+)", "waves", 3, "wave 3 started, but the set of Map1 has 3 waves"},
+
+    {"a death that outlasts its 0.6 s", R"(
+{"frame":3,"ev":"scene_loaded","name":"Map1","level":1}
+{"frame":10,"ev":"wave_start","index":0,"amount":2,"waves":1}
+{"frame":10,"ev":"enemy_spawn","id":1}
+{"frame":20,"ev":"enemy_death","id":1}
+{"frame":60,"ev":"enemy_spawn","id":2}
+{"frame":80,"ev":"enemy_returned","id":1}
+{"frame":80,"ev":"coins","value":10}
+)", "death", 5, "enemy 1 was still dying 0.67 s of game time later (line 6)"},
+
+    {"a trace that ends with a dying enemy past its 0.6 s", R"(
+{"t":0.05,"frame":3,"ev":"scene_loaded","name":"Map1","level":1}
+{"t":1.0,"frame":60,"ev":"wave_start","index":0,"amount":2,"waves":1}
+{"t":1.0,"frame":60,"ev":"enemy_spawn","id":1}
+{"t":2.0,"frame":120,"ev":"enemy_death","id":1}
+{"t":2.0,"frame":130,"ev":"screen","name":"pause","shown":true}
+{"t":2.0,"frame":900,"ev":"screen","name":"pause","shown":false}
+{"t":3.5,"frame":990,"ev":"enemy_spawn","id":2}
+)", "death", 5, "enemy 1 was still dying 1.50 s of game time later (line 8)"},
+
+    {"a death over too soon", R"(
+{"frame":3,"ev":"scene_loaded","name":"Map1","level":1}
+{"frame":10,"ev":"wave_start","index":0,"amount":2,"waves":1}
+{"frame":10,"ev":"enemy_spawn","id":1}
+{"frame":20,"ev":"enemy_death","id":1}
+{"frame":30,"ev":"enemy_returned","id":1}
+{"frame":30,"ev":"coins","value":10}
+)", "death", 6, "enemy 1 was back in its pool 0.17 s of game time after its death (line 5)"},
 };
 
 TEST(TraceChecker, EachBrokenRuleIsReportedOnceAtItsLine) {
@@ -304,6 +437,10 @@ TEST(TraceChecker, ALineThatIsNoEventStopsTheCheckWithItsLine) {
       {"{\"frame\":10,\"ev\":\"wave_start\",\"index\":0,\"waves\":2}",
        "line 1: wave_start needs an integer field \"amount\""},
       {"{\"frame\":10,\"ev\":\"win\",\"level\":1}", "line 1: win needs an integer field \"stored\""},
+      {"{\"frame\":10,\"ev\":\"wave_start\",\"index\":0,\"amount\":2}",
+       "line 1: wave_start needs an integer field \"waves\""},
+      {"{\"t\":\"soon\",\"frame\":1,\"ev\":\"state\",\"state\":\"Home\"}",
+       "line 1: \"t\" must be a number of game seconds"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.trace);

@@ -11,9 +11,9 @@ int main(int argc, char** argv) {
     (argc < 2 ? std::cerr : std::cout)
         << "usage: check_trace FILE...\n"
            "Checks each trace written by shardkeep --trace: coins, waves, wins, the stored\n"
-           "level, enemy spawns and the crystal's health. Exit code 0: all kept; 1: a rule\n"
-           "was broken (each is listed as FILE:LINE: rule: what was expected); 2: a file\n"
-           "could not be read.\n";
+           "level, enemy spawns, how long deaths take and the crystal's health. Exit code 0:\n"
+           "all kept; 1: a rule was broken (each is listed as FILE:LINE: rule: what was\n"
+           "expected); 2: a file could not be read.\n";
     return argc < 2 ? 2 : 0;
   }
   bool broken = false;

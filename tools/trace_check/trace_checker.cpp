@@ -1,6 +1,8 @@
 #include "trace_check/trace_checker.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <utility>
 
@@ -13,6 +15,12 @@ namespace {
 constexpr int kStartCoins = 200;
 constexpr int kKillReward = 10;
 constexpr int kLastMap = 3;
+// A death plays for 0.6 s of game time (as the messages say); the return may land a couple of
+// frames either side.
+constexpr double kDeathSeconds = 0.6;
+constexpr double kFrameSeconds = 1.0 / 60;
+constexpr int kDeathSlackFrames = 2;
+constexpr double kTimeRounding = 0.001;  // `t` is written to four decimals
 
 std::string At(long line) { return "line " + std::to_string(line); }
 
@@ -54,6 +62,12 @@ class Fields {
   std::string error_;
 };
 
+std::string Seconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", seconds);
+  return text;
+}
+
 std::string MapForLevel(long long level) {
   return "Map" + std::to_string(std::clamp<long long>(level, 1, kLastMap));
 }
@@ -94,8 +108,29 @@ void TraceChecker::EndFrame() {
                " and ended here, but no win came with it");
     level_.winDueSince.reset();
   }
+  CheckDeathsDue();
   frameCoinLine_ = 0;
   frameCauseLine_ = 0;
+}
+
+double TraceChecker::Slack() const {
+  return kDeathSlackFrames * std::max(kFrameSeconds, frameSeconds_) + kTimeRounding;
+}
+
+void TraceChecker::CheckDeathsDue() {
+  for (auto& [id, enemy] : enemies_) {
+    if (!enemy.dying || !enemy.timed) continue;
+    const double dying = frameTime_ - enemy.diedAt;
+    if (dying <= kDeathSeconds + Slack()) continue;
+    Report(enemy.line, "death",
+           "enemy " + std::to_string(id) + " was still dying " + Seconds(dying) +
+               " s of game time later (" + At(frameLastLine_) + "); a death takes 0.6 s");
+    enemy.timed = false;  // one fault, one report
+  }
+}
+
+void TraceChecker::ForgetDying() {
+  for (auto& [id, enemy] : enemies_) enemy.timed = false;
 }
 
 void TraceChecker::OnLevel(long line, const std::string& map, std::optional<int> level) {
@@ -134,8 +169,24 @@ bool TraceChecker::Feed(std::string_view text, std::string& error) {
     return false;
   }
   const long long frame = frameField->get<long long>();
-  if (frame_ && frame != *frame_) EndFrame();
+  double time = static_cast<double>(frame) * kFrameSeconds;
+  if (const auto t = event.find("t"); t != event.end()) {
+    if (!t->is_number()) {
+      error = At(line_) + ": \"t\" must be a number of game seconds";
+      return false;
+    }
+    time = t->get<double>();
+  }
+  if (frame_ && frame != *frame_) {
+    EndFrame();
+    if (frame > *frame_) frameSeconds_ = (time - frameTime_) / static_cast<double>(frame - *frame_);
+    frameTime_ = time;
+  } else {
+    // Events of physics steps may read a little behind the frame's own time.
+    frameTime_ = frame_ ? std::max(frameTime_, time) : time;
+  }
   frame_ = frame;
+  frameLastLine_ = line_;
   ++events_;
 
   const std::string name = ev->get<std::string>();
@@ -155,11 +206,15 @@ bool TraceChecker::Feed(std::string_view text, std::string& error) {
     if (*state == "Home") Reset(kStartCoins, line, "entering Home");
   } else if (name == "restart") {
     restartLine_ = line;
+    ForgetDying();  // the map is going
   } else if (name == "screen") {
     // A restart whose map failed to load ends at home, its coins untouched.
     const auto screen = fields.Str("name");
     if (!screen) return fail();
-    if (*screen == "home" && event.value("shown", false)) restartLine_.reset();
+    if (*screen == "home" && event.value("shown", false)) {
+      restartLine_.reset();
+      ForgetDying();  // the map went
+    }
   } else if (name == "map_loaded") {
     if (restartLine_) {
       Reset(kStartCoins, line, "the restart pressed at " + At(*restartLine_));
@@ -195,11 +250,28 @@ bool TraceChecker::Feed(std::string_view text, std::string& error) {
     }
   } else if (name == "wave_start") {
     const auto index = fields.Int("index");
-    const auto amount = fields.Int("amount");
-    const auto waves = fields.Int("waves");
-    if (!index || !amount || !waves) return fail();
+    if (!index) return fail();
+    // The trace leaves out the amount of a wave past the end of the set, and the set's size
+    // too when no map is in play; anything else missing is no trace the game writes.
+    std::optional<long long> amount;
+    std::optional<long long> waves;
+    if (fields.Has("waves") || fields.Has("amount")) {
+      waves = fields.Int("waves");
+      if (!waves) return fail();
+    }
+    if (fields.Has("amount") || (waves && *index < *waves)) {
+      amount = fields.Int("amount");
+      if (!amount) return fail();
+    }
     const std::string wave = "wave " + std::to_string(*index);
-    if (level_.running)
+    if (!waves)
+      Report(line, "waves", wave + " started with no map in play");
+    else if (!amount)
+      Report(line, "waves",
+             wave + " started, but the set of " +
+                 (level_.map.empty() ? std::string("the map") : level_.map) + " has " +
+                 std::to_string(*waves) + " waves");
+    else if (level_.running)
       Report(line, "waves",
              wave + " started while wave " + std::to_string(level_.index) + " (" +
                  At(level_.startLine) + ") was still running");
@@ -211,8 +283,9 @@ bool TraceChecker::Feed(std::string_view text, std::string& error) {
                  " ended; expected wave " + std::to_string(level_.lastEnded + 1));
     level_.running = true;
     level_.index = static_cast<int>(*index);
-    level_.amount = static_cast<int>(*amount);
-    level_.waves = static_cast<int>(*waves);
+    level_.amount.reset();
+    if (amount) level_.amount = static_cast<int>(*amount);
+    if (waves) level_.waves = static_cast<int>(*waves);
     level_.deaths = 0;
     level_.spawned = 0;
     level_.startLine = line;
@@ -227,13 +300,13 @@ bool TraceChecker::Feed(std::string_view text, std::string& error) {
                                       : "it was alive (spawned at ") +
                  At(found->second.line) + ")");
     }
-    enemies_[*id] = Enemy{false, line};
+    enemies_[*id] = Enemy{false, line, 0, false};
     if (!level_.running) {
       Report(line, "waves", enemy + " was spawned while no wave was running");
-    } else if (++level_.spawned == level_.amount + 1) {
+    } else if (++level_.spawned, level_.amount && level_.spawned == *level_.amount + 1) {
       Report(line, "waves",
              "wave " + std::to_string(level_.index) + " spawned more enemies than its amount " +
-                 std::to_string(level_.amount) + " (started at " + At(level_.startLine) + ")");
+                 std::to_string(*level_.amount) + " (started at " + At(level_.startLine) + ")");
     }
   } else if (name == "enemy_death") {
     const auto id = fields.Int("id");
@@ -243,7 +316,7 @@ bool TraceChecker::Feed(std::string_view text, std::string& error) {
       Report(line, "spawn",
              "enemy " + std::to_string(*id) + " died but was not alive" +
                  (found == enemies_.end() ? "" : " (it died at " + At(found->second.line) + ")"));
-    enemies_[*id] = Enemy{true, line};
+    enemies_[*id] = Enemy{true, line, time, true};
   } else if (name == "enemy_returned") {
     const auto id = fields.Int("id");
     if (!id) return fail();
@@ -252,17 +325,25 @@ bool TraceChecker::Feed(std::string_view text, std::string& error) {
     ++deathsSinceAnchor_;
     ++deathsSeen_;
     auto found = enemies_.find(*id);
-    if (found == enemies_.end() || !found->second.dying)
+    if (found == enemies_.end() || !found->second.dying) {
       Report(line, "spawn",
              "enemy " + std::to_string(*id) + " finished a death it never began");
+    } else if (found->second.timed) {
+      const double dying = time - found->second.diedAt;
+      if (std::abs(dying - kDeathSeconds) > Slack())
+        Report(line, "death",
+               "enemy " + std::to_string(*id) + " was back in its pool " + Seconds(dying) +
+                   " s of game time after its death (" + At(found->second.line) +
+                   "); a death takes 0.6 s");
+    }
     if (found != enemies_.end()) enemies_.erase(found);
     if (!level_.running) {
       Report(line, "waves",
              "enemy " + std::to_string(*id) + "'s death was counted while no wave was running");
-    } else if (++level_.deaths == level_.amount + 1) {
+    } else if (++level_.deaths, level_.amount && level_.deaths == *level_.amount + 1) {
       Report(line, "waves",
              "wave " + std::to_string(level_.index) + " counted more deaths than its amount " +
-                 std::to_string(level_.amount) + " and went on (started at " +
+                 std::to_string(*level_.amount) + " and went on (started at " +
                  At(level_.startLine) + ")");
     }
   } else if (name == "wave_end") {
@@ -272,10 +353,10 @@ bool TraceChecker::Feed(std::string_view text, std::string& error) {
     if (!level_.running) {
       Report(line, "waves", wave + " ended but no wave was running");
     } else {
-      if (level_.deaths != level_.amount)
+      if (level_.amount && level_.deaths != *level_.amount)
         Report(line, "waves",
                wave + " ended after " + std::to_string(level_.deaths) +
-                   " counted deaths; its amount is " + std::to_string(level_.amount) +
+                   " counted deaths; its amount is " + std::to_string(*level_.amount) +
                    " (started at " + At(level_.startLine) + ")");
       ++wavesEnded_;
     }
