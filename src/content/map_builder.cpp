@@ -67,6 +67,7 @@ void BuildObstacles(host::SceneObject& root, const MapLayout& layout, host::NavG
     const Obstacle& obstacle = layout.obstacles[i];
     const host::Quat turn = host::EulerDegrees(0, obstacle.yaw, 0);
     host::SceneObject& object = folder.CreateChild(Numbered("Obstacle", i));
+    object.SetLayer(ObstacleLayer());
     object.GetTransform().SetPositionAndRotation(obstacle.center, turn);
     object.Add<host::BoxCollider>().SetSize(obstacle.size);
     host::SceneObject& model = object.CreateChild("Model");
@@ -92,6 +93,7 @@ void BuildWater(host::SceneObject& root, const MapLayout& layout) {
   const host::Vec3 size{high.x - low.x + 2 * kWaterMargin, kWaterDepth,
                         high.z - low.z + 2 * kWaterMargin};
   host::SceneObject& object = root.CreateChild("Water");
+  object.SetLayer(WaterLayer());
   const host::Vec3 middle = (low + high) * 0.5f;
   const float surface = layout.water->height;
   object.GetTransform().SetPosition({middle.x, surface - kWaterDepth * 0.5f, middle.z});
@@ -128,6 +130,16 @@ host::SceneObject& BuildTowerRegistry(host::SceneObject& root, const MapContent&
 }
 
 }  // namespace
+
+int ObstacleLayer() {
+  static const int layer = host::Layers::Register("Obstacle");
+  return layer;
+}
+
+int WaterLayer() {
+  static const int layer = host::Layers::Register("Water");
+  return layer;
+}
 
 void MapRegistryGate::OnCreated() { TryOpen(); }
 void MapRegistryGate::OnFirstFrame() { TryOpen(); }

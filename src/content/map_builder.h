@@ -45,11 +45,17 @@ class MapRegistryGate : public host::Behaviour {
   bool reported_ = false;
 };
 
+// The layers of a map's walls, hedges and rocks ("Obstacle") and of its water ("Water"): they
+// stop the tower placer's probe but bear no tower.
+int ObstacleLayer();
+int WaterLayer();
+
 // Builds the map into `scene` and bakes its navigation mesh from the ground and obstacles:
 //   <layout name>: Map (waveSet, crystal, spawnPlayer), MapRegistryGate
-//     Ground/Ground N: BoxCollider on "Default" with a box Model
-//     Obstacles/Obstacle N: BoxCollider on "Default" with a Model, cut out of the mesh
-//     Water: shallow water on "Default" around and under it all (when the layout has some)
+//     Ground/Ground N: BoxCollider on "Default" (the hero's and the tower placer's ground)
+//       with a box Model
+//     Obstacles/Obstacle N: BoxCollider on ObstacleLayer() with a Model, cut out of the mesh
+//     Water: shallow water on WaterLayer() around and under it all (when the layout has some)
 //     Scenery: decorative primitives
 //     Crystal: see BuildCrystal
 //     PlayerSpawn: the hero's spawn and respawn point

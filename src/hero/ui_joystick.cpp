@@ -28,10 +28,7 @@ UiJoystick::~UiJoystick() = default;
 void UiJoystick::OnCreated() {
   BrimBehaviour::OnCreated();
   if (host::Image* base = iBg.Get()) base->Owner().SetActive(false);
-  // A touch that lands on a button presses the button; it does not steer.
-  pan_->SetIgnoreStart([this](host::Vec2 point) {
-    return host::ButtonAt(GetWorld(), point) != nullptr;
-  });
+  pan_->SetIgnoreStart([this](host::Vec2 point) { return LandsOnTheInterface(point); });
   pan_->onStateUpdated.Add(*this, [this](host::PanGesture& gesture) { OnPanState(gesture); });
   GetWorld().GetInput().AddGesture(*pan_);
 }
@@ -42,6 +39,15 @@ void UiJoystick::OnFirstFrame() {
   if (!resources || !resources->sceneManager) return;
   resources->sceneManager->SceneLoad.Add(*this,
                                          [this] { GetWorld().GetInput().AddGesture(*pan_); });
+}
+
+bool UiJoystick::LandsOnTheInterface(host::Vec2 point) const {
+  // A touch that lands on a button presses it, and one on a panel (the open tower list) is the
+  // panel's; neither steers. A greyed-out button presses nothing, so the stick may start there.
+  const host::Widget* top = host::WidgetAt(GetWorld(), point);
+  if (!top) return false;
+  const host::Button* button = top->Owner().GetInParents<host::Button>();
+  return !button || button->CanClick();
 }
 
 float UiJoystick::GetMaxDistance() const { return MAX_DISTANCE * ScreenScaleH(); }

@@ -14,7 +14,8 @@ class Image;
 
 namespace shardkeep {
 
-// The on-screen stick: a pan anywhere on the screen becomes a direction, heard through onMove.
+// The on-screen stick: a pan that starts anywhere on the screen but on the interface becomes a
+// direction, heard through onMove.
 // The base shows only while a pan runs; unless isStatic, it trails the finger at the knob's
 // full travel.
 class UiJoystick : public BrimBehaviour {
@@ -47,6 +48,8 @@ class UiJoystick : public BrimBehaviour {
 
  private:
   void OnPanState(host::PanGesture& gesture);
+  // Whether a touch going down at `point` is the interface's rather than the stick's.
+  bool LandsOnTheInterface(host::Vec2 point) const;
 
   std::unique_ptr<host::PanGesture> pan_;
   OnMove onMove_;

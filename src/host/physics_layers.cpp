@@ -8,9 +8,13 @@ namespace host {
 
 namespace {
 
+// The layers the maps are built on have fixed numbers, so masks can name them before any map
+// exists: walkable ground is "Default" (0), the water around the field is "Water" (1) and the
+// walls, hedges and rocks are "Obstacle" (2). Other layers take the next free number when first
+// registered.
 struct LayerTable {
   std::mutex mutex;
-  std::array<std::string, Layers::kCount> names{"Default"};
+  std::array<std::string, Layers::kCount> names{"Default", "Water", "Obstacle"};
 };
 
 LayerTable& Table() {

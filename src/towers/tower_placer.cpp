@@ -63,21 +63,36 @@ void TowerPlacer::MovePlacer() {
   if (!anchor) return;
   const host::Vec3 p = GetTransform().Position() + GetTransform().Forward() * DISTANCE;
   const host::Vec3 origin = p + host::kVecUp * HEIGHT * 0.5f;
-  const auto hit =
-      host::Physics::Of(GetWorld()).Raycast(origin, -host::kVecUp, HEIGHT, _mask);
+  // Water and obstacles are in the cast too, so the ray stops on them instead of passing on to
+  // the ground below.
+  const auto hit = host::Physics::Of(GetWorld())
+                       .Raycast(origin, -host::kVecUp, HEIGHT, _mask | _blockingMask);
   if (!hit) {
     anchor->SetLocalRotation(host::QuatIdentity());
     anchor->SetPosition(p);
     SetIsPlacementValid(false);
     return;
   }
-  float d2 = 0;
-  const Tower* nearest = TowerManager::GetNearestTower(hit->point, d2);
-  SetIsPlacementValid(!nearest || d2 > MIN_DISTANCE_BETWEEN_TOWER);
+  if (OnGround(origin, *hit)) {
+    float d2 = 0;
+    const Tower* nearest = TowerManager::GetNearestTower(hit->point, d2);
+    SetIsPlacementValid(!nearest || d2 > MIN_DISTANCE_BETWEEN_TOWER);
+  } else {
+    SetIsPlacementValid(false);
+  }
   anchor->SetPosition(hit->point);
   // Up along the surface normal, forward keeping the anchor's heading on the surface.
   anchor->SetRotation(host::LookRotation(hit->normal, -anchor->Forward()));
   anchor->Rotate({90, 0, 0});
+}
+
+bool TowerPlacer::OnGround(const host::Vec3& origin, const host::RayHit& hit) {
+  constexpr float kThin = 0.01f;  // the way down, as a capsule a ray's width
+  const int layer = hit.collider ? hit.collider->Owner().Layer() : -1;
+  if (!_mask.Contains(layer) || _blockingMask.Contains(layer)) return false;
+  return host::Physics::Of(GetWorld())
+      .OverlapCapsule(origin, hit.point, kThin, _blockingMask, host::QueryTriggers::Ignore)
+      .empty();
 }
 
 void TowerPlacer::SetIsPlacementValid(bool value) {

@@ -31,6 +31,8 @@ class TowerPlacer : public BrimBehaviour {
 
   host::Ref<host::Transform> _placer;  // anchor the carried copy hangs under
   host::LayerMask _mask;               // ground towers may stand on
+  // What stops the probe without bearing a tower: a spot on it, or under it, is blocked.
+  host::LayerMask _blockingMask = host::LayerMask::FromNames({"Water", "Obstacle"});
   std::shared_ptr<host::Material> _materialValid;
   std::shared_ptr<host::Material> _materialInvalid;
 
@@ -54,6 +56,9 @@ class TowerPlacer : public BrimBehaviour {
 
  private:
   void MovePlacer();
+  // Whether the probe that met `hit` from `origin` stands on ground: it met one of the ground
+  // layers, and no blocking collider holds the way down (a ray starts unseen inside one).
+  bool OnGround(const host::Vec3& origin, const host::RayHit& hit);
   void SetMaterial(bool value);
   void SetIsPlacementValid(bool value);
   void ResetAnchor();

@@ -20,6 +20,7 @@
 #include "host/render.h"
 #include "towers/tower.h"
 #include "towers/tower_manager.h"
+#include "towers/tower_placer.h"
 #include "util/brim_utils.h"
 #include "waves/object_pool.h"
 #include "waves/spawner.h"
@@ -57,6 +58,22 @@ struct MapField : testing::HomeFixture {
     if (!child) throw std::runtime_error(std::string("the map root has no ") + name);
     return child->Owner();
   }
+  // The placer's verdict with the hero standing on the ground two units short of `probe` and
+  // facing it, so that its probe point is `probe`.
+  bool DropValidAt(const Vec3& probe, const Vec3& heading) {
+    Character* hero = map->Owner().GetInChildren<Character>();
+    if (!hero || !hero->placer) throw std::runtime_error("the map's hero has no placer");
+    player.Character = host::Ref<Character>(*hero);
+    host::Transform& self = hero->GetTransform();
+    self.SetPositionAndRotation(probe - heading * TowerPlacer::DISTANCE,
+                                host::LookRotation(heading));
+    player.PlaceTower("Archer");
+    world.Frame(kFrame);
+    const bool valid = hero->placer->isPlacementValid();
+    player.CancelPlacing();
+    world.Frame(kFrame);
+    return valid;
+  }
   host::NavPath PathFrom(const Vec3& from, const Vec3& to) {
     host::NavPath path;
     host::Navigation::Of(world).CalculatePath(from, to, EnemySpawner::AREA_GROUND, path);
@@ -93,13 +110,20 @@ TEST_P(ShippedMap, BuildsWithItsLevelDataAndSingletons) {
   ASSERT_NE(hero, nullptr);
   EXPECT_LT(host::Distance(hero->GetTransform().Position(), layout.playerSpawn), 0.3f);
 
-  // Solid ground and obstacles on the layer the hero and the placer stand on.
-  for (const char* folder : {"Ground", "Obstacles"}) {
-    const auto colliders = Child(folder).GetAllInChildren<host::BoxCollider>();
-    EXPECT_EQ(colliders.size(), std::string(folder) == "Ground" ? layout.ground.size()
-                                                                : layout.obstacles.size());
+  // Solid ground on the layer the hero and the placer stand on; obstacles and water apart.
+  const struct {
+    const char* folder;
+    std::size_t count;
+    const char* layer;
+  } solids[] = {{"Ground", layout.ground.size(), "Default"},
+                {"Obstacles", layout.obstacles.size(), "Obstacle"},
+                {"Water", layout.water ? 1u : 0u, "Water"}};
+  for (const auto& solid : solids) {
+    SCOPED_TRACE(solid.folder);
+    const auto colliders = Child(solid.folder).GetAllInChildren<host::BoxCollider>();
+    EXPECT_EQ(colliders.size(), solid.count);
     for (host::BoxCollider* collider : colliders) {
-      EXPECT_EQ(collider->Owner().Layer(), host::Layers::IndexOf("Default"));
+      EXPECT_EQ(collider->Owner().Layer(), host::Layers::IndexOf(solid.layer));
       EXPECT_FALSE(collider->Owner().GetAllInChildren<host::Renderer>().empty());
     }
   }
@@ -160,6 +184,38 @@ TEST_P(ShippedMap, BuildSpotsAreReachableAndMarkedGroundIsNot) {
     const host::NavPath path = PathFrom(gate, top);
     EXPECT_EQ(path.status, host::NavPathStatus::Partial);
     EXPECT_GT(host::Distance(path.corners.back(), top), 1.0f);
+  }
+}
+
+// Only the field's ground bears a tower: the water around it, the hedges and the rocks stop the
+// probe and show the invalid tint, however much ground lies below them.
+TEST_F(MapField, MapOneBearsTowersOnlyOnItsGround) {
+  Build("Map1");
+  const Vec3 north{0, 0, 1}, east{1, 0, 0};
+  struct Case {
+    const char* name;
+    Vec3 probe, heading;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"open ground", {0, 0, 7}, north, true},
+      {"ground just short of a hedge", {0, 0, 11.5f}, north, true},
+      {"the water past the side", {7.5f, 0, 8}, east, false},
+      {"the water past the far end", {0, 0, 38.5f}, north, false},
+      {"a rock", {4.3f, 0, 4}, north, false},
+      {"a hedge", {0, 0, 13}, north, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DropValidAt(c.probe, c.heading), c.valid) << c.name;
+  EXPECT_TRUE(TowerManager::Instance()->towers().empty());
+}
+
+// The bot's spots, and any player who drops a tower on one, must get a tower there.
+TEST_P(ShippedMap, EveryBuildSpotBearsATower) {
+  Build(GetParam());
+  for (const Vec3& spot : layout().buildSpots) {
+    const Vec3 fromSpawn = spot - layout().playerSpawn;
+    const Vec3 heading = glm::normalize(Vec3(fromSpawn.x, 0, fromSpawn.z));
+    EXPECT_TRUE(DropValidAt(spot, heading)) << spot.x << ", " << spot.z;
   }
 }
 

@@ -145,5 +145,38 @@ TEST(UiJoystick, ATouchOnAButtonDoesNotSteer) {
   EXPECT_TRUE(stick.moves.empty());
 }
 
+TEST(UiJoystick, OnlyTouchesThatLandOnNothingOfTheInterfaceSteer) {
+  struct Case {
+    const char* name;
+    bool steers;
+    void (*make)(host::SceneObject& object);
+  };
+  const Case cases[] = {
+      {"a panel over the screen", false,
+       [](host::SceneObject& object) { object.Add<host::Image>(); }},
+      {"an entry on a panel, beside its button", false,
+       [](host::SceneObject& object) {
+         object.Add<host::Image>();
+         host::SceneObject& buy = object.CreateChild("buy");
+         buy.Add<host::Button>().Layout()->SetFixed({0, 0}, {10, 10});
+       }},
+      {"a picture that lets touches through", true,
+       [](host::SceneObject& object) { object.Add<host::Image>().catchesPointer = false; }},
+      {"a greyed-out button", true,
+       [](host::SceneObject& object) { object.Add<host::Button>().SetClickable(false); }},
+  };
+  for (const Case& c : cases) {
+    Stick stick(2688);
+    stick.Listen();
+    host::SceneObject& widget = stick.world.CreateObject(c.name);
+    c.make(widget);
+    widget.Get<host::RectLayout>()->SetFixed({0.5f, 0.5f}, {600, 600});
+    stick.Finger({624, 1344}, TouchPhase::Began);
+    stick.Finger({824, 1344}, TouchPhase::Moved);
+    stick.Finger({824, 1344}, TouchPhase::Ended);
+    EXPECT_EQ(stick.moves.size(), c.steers ? 3u : 0u) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace shardkeep

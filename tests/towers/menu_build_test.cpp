@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../core/home_fixture.h"
+#include "app/input_driver.h"
 #include "content/build_menu_builder.h"
 #include "content/tower_builder.h"
 #include "content/tower_kind.h"
@@ -24,11 +29,13 @@
 #include "host/world.h"
 #include "menus/arrow_tuto.h"
 #include "menus/menu_game.h"
+#include "menus/menu_home.h"
 #include "towers/b_tower.h"
 #include "towers/tower.h"
 #include "towers/tower_manager.h"
 #include "towers/tower_placer.h"
 #include "util/brim_utils.h"
+#include "support/game_run.h"
 #include "waves/wave_manager.h"
 
 namespace shardkeep {
@@ -334,6 +341,73 @@ TEST_P(TowerMenuSample, TheListOpensByItselfOnEveryDisplayOnlyInTheSample) {
 
 INSTANTIATE_TEST_SUITE_P(BuildMenu, TowerMenuSample, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "InSample" : "OutOfSample"; });
+
+// A point of `widget` where a finger lands on it and on nothing drawn over it.
+std::optional<host::Vec2> BareSpotOf(const host::World& world, const host::Widget& widget) {
+  const host::Rect rect = widget.ScreenRect();
+  for (float y = 0.1f; y < 1; y += 0.1f)
+    for (float x = 0.1f; x < 1; x += 0.1f) {
+      const host::Vec2 point = rect.min + rect.Size() * host::Vec2(x, y);
+      if (host::WidgetAt(world, point) == &widget) return point;
+    }
+  return std::nullopt;
+}
+
+// In the game itself: a finger that lands on the open tower list where no button is, and
+// drags across the screen, leaves the hero standing; the same drag from the open field below
+// the list steers it.
+TEST(BuildMenuInGame, APanStartingOnTheOpenListLeavesTheHeroStill) {
+  using testing::GameRun;
+  GameRun run;
+  Game& game = GameRun::TheGame();
+  ASSERT_TRUE(run.RunUntil([&] { return GameRun::Shown(game.menuHome.Get()); }, 1));
+  run.Press(game.menuHome->bPlay);
+  MenuBuild* menu = nullptr;
+  ASSERT_TRUE(run.RunUntil(
+      [&] { return GameRun::Shown(menu = game.menuGame->buildMenu.Get()); }, 10));
+  run.Press(menu->bTower);
+  ASSERT_TRUE(menu->towers->ActiveInHierarchy());
+  Character& hero = *BrimBehaviour::PLAYER()->Character;
+  run.Frames(30);  // the hero settles on the ground
+
+  // Drags 400 pixels to the right and reports how far the hero went.
+  auto dragFrom = [&](host::Vec2 start) {
+    const host::Vec3 before = hero.GetTransform().Position();
+    float strongest = 0;
+    run.hand->Drag(start, start + host::Vec2(400, 0), 0.5f);
+    for (int frame = 0; frame < 60; ++frame) {
+      run.Frame();
+      strongest = std::max({strongest, std::abs(hero.DirX), std::abs(hero.DirY)});
+    }
+    const host::Vec3 moved = hero.GetTransform().Position() - before;
+    return std::pair{std::hypot(moved.x, moved.z), strongest};
+  };
+
+  const host::Widget* panel = menu->towers->Get<host::Image>();
+  const BTower* entry = menu->content->Owner().GetInChildren<BTower>();
+  ASSERT_TRUE(panel && entry);
+  const host::Widget* face = entry->Owner().Get<host::Image>();
+  for (const host::Widget* widget : {panel, face}) {
+    SCOPED_TRACE(widget->Owner().Name());
+    const std::optional<host::Vec2> start = BareSpotOf(run.World(), *widget);
+    ASSERT_TRUE(start) << "no bare spot on the list";
+    const auto [distance, input] = dragFrom(*start);
+    EXPECT_EQ(input, 0) << "the stick was worked";
+    EXPECT_LT(distance, 0.05f);
+    EXPECT_TRUE(menu->towers->ActiveInHierarchy()) << "the drag closed the list";
+  }
+
+  // Below the list, above the bottom row of buttons.
+  const host::Vec2 screen = run.World().ScreenSize();
+  std::optional<host::Vec2> field;
+  for (float y = 0.2f; y > 0.1f && !field; y -= 0.01f)
+    if (!host::IsOverWidget(run.World(), {screen.x * 0.5f, screen.y * y}))
+      field = host::Vec2(screen.x * 0.5f, screen.y * y);
+  ASSERT_TRUE(field) << "no open field below the list";
+  const auto [distance, input] = dragFrom(*field);
+  EXPECT_GT(input, 0.5f);
+  EXPECT_GT(distance, 1);
+}
 
 }  // namespace
 }  // namespace shardkeep

@@ -209,6 +209,56 @@ TEST_F(Yard, TheSpotIsFreeOnlyBeyondOneUnitOfTheNearestLivingTower) {
   }
 }
 
+// Water, rocks and walls stop the probe whatever ground lies below them, also when the ray
+// starts inside a wall taller than its reach; ground beside them still bears a tower.
+TEST_F(Yard, OnlyGroundBearsATowerAndObstaclesStopTheProbe) {
+  struct Case {
+    const char* name;
+    const char* layer;  // of the box put near the probe point
+    Vec3 center, size;  // of that box
+    bool valid;
+    std::optional<float> standsAt;  // the height the copy hangs at, where it is sure
+  };
+  const Vec3 probe{0, 0, 2};
+  const Case cases[] = {
+      {"open ground", nullptr, {}, {}, true, 0},
+      {"a rock on the spot", "Obstacle", probe + Vec3(0, 0.5f, 0), {1, 1, 1}, false, 1},
+      {"shallow water over the ground", "Water", probe + Vec3(0, 0.1f, 0), {6, 0.4f, 6}, false,
+       0.3f},
+      {"a wall the ray starts just inside", "Obstacle", probe + Vec3(0, 1.5f, 0), {4, 3, 0.5f},
+       false, std::nullopt},
+      {"a wall the ray starts deep inside", "Obstacle", probe + Vec3(0, 4.5f, 0), {4, 9, 0.5f},
+       false, std::nullopt},
+      {"ground a hand beside a wall", "Obstacle", probe + Vec3(0, 1.5f, 0.4f), {4, 3, 0.5f},
+       true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::SceneObject& box = world.CreateObject("box", &map.GetTransform());
+    if (c.layer) {
+      box.SetLayer(host::Layers::Register(c.layer));
+      box.GetTransform().SetPosition(c.center);
+      box.Add<host::BoxCollider>().SetSize(c.size);
+    }
+    Buy();
+    world.Frame(kFrame);
+    ASSERT_NE(placer->current(), nullptr);
+    EXPECT_EQ(placer->isPlacementValid(), c.valid);
+    EXPECT_EQ(TintOf(*placer->current()), c.valid ? "valid" : "invalid");
+    if (c.standsAt) {
+      EXPECT_TRUE(Near(anchor.GetTransform().Position(), probe + Vec3(0, *c.standsAt, 0)));
+    }
+    player.Place();
+    world.Frame(kFrame);
+    EXPECT_EQ(registry->towers().size(), c.valid ? 1u : 0u);
+    EXPECT_EQ(data.coin(), c.valid ? 200 - kCost : 200);
+    for (const host::Ref<Tower>& tower : registry->towers()) standing.push_back(tower);
+    ClearStanding();
+    data.SetCoin(200);
+    world.DestroyNow(box);
+  }
+}
+
 TEST_F(Yard, WithNoGroundWithinTwoUnitsTheCopyFloatsAtTheProbePoint) {
   struct Case {
     const char* name;
