@@ -343,5 +343,28 @@ TEST(LeavingALevel, AFreshMapShowsTheControlsOfItsNewHeroWithThePlayingState) {
   ExpectUsableControls("Home then Play");
 }
 
+TEST(LeavingALevel, EscapeOpensThePauseScreenAndASecondPressContinues) {
+  GameRun run;
+  ASSERT_TRUE(run.RunUntil([] { return GameRun::Shown(Home()); }, 2));
+  EXPECT_FALSE(run.session->PressPause()) << "nothing to pause at home";
+  run.Press(Home()->bPlay);
+  ASSERT_TRUE(run.RunUntil([] { return GameRun::Shown(Build()); }, 10));
+
+  ASSERT_TRUE(run.session->PressPause());
+  run.Frames(2);
+  EXPECT_TRUE(GameRun::Shown(Pause()));
+  EXPECT_EQ(run.World().GetTime().Scale(), 0);
+
+  ASSERT_TRUE(run.session->PressPause());
+  run.Frames(2);
+  EXPECT_FALSE(GameRun::Shown(Pause()));
+  EXPECT_EQ(run.World().GetTime().Scale(), 1);
+  EXPECT_TRUE(GameRun::Shown(Build())) << "continued, not left";
+
+  ASSERT_TRUE(run.session->PressPause());
+  run.Frames(2);
+  EXPECT_TRUE(GameRun::Shown(Pause())) << "and a third press pauses again";
+}
+
 }  // namespace
 }  // namespace shardkeep
