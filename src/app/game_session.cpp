@@ -19,6 +19,7 @@
 #include "host/world.h"
 #include "loading/scenes_manager.h"
 #include "menus/menu_game.h"
+#include "menus/pause_menu.h"
 
 namespace app {
 namespace {
@@ -109,8 +110,12 @@ bool GameSession::PressPause() {
   const shardkeep::Game* game = shardkeep::BrimBehaviour::GAME();
   if (!game || game->state() != shardkeep::Game::States::Playing) return false;
   const shardkeep::MenuGame* menu = game->menuGame.Get();
-  const host::Button* pause = menu ? menu->bPause.Get() : nullptr;
-  return pause && pause->CanClick() && driver_->TapWidget(*pause);
+  if (!menu) return false;
+  // The pause screen covers the pause button; while it shows, the same key continues.
+  const auto* screen = dynamic_cast<const shardkeep::PauseMenu*>(menu->pauseMenu.Get());
+  const bool paused = screen && screen->Owner().ActiveInHierarchy();
+  const host::Button* button = paused ? screen->bContinue.Get() : menu->bPause.Get();
+  return button && button->CanClick() && driver_->TapWidget(*button);
 }
 
 void GameSession::Quit() {

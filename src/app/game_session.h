@@ -51,7 +51,8 @@ class GameSession {
   std::string SummaryLine() const;
 
   // While a level is played, presses the in-game pause button through the input path (as a
-  // finger would, in the next frame). False when there is no pause button to press.
+  // finger would, in the next frame), or the pause screen's continue button when it is shown.
+  // False when there is no such button to press.
   bool PressPause();
 
   host::World& World() { return *world_; }

@@ -58,6 +58,28 @@ void FollowSkill(const host::Ref<ButtonSkill>& ref, bool can, float cooldown) {
     skill->NoPushCooldown(cooldown);
 }
 
+// The buttons as the hero stands: usable on the ground, all but the attack unusable during
+// its attack pause, all unusable in the air; a skill also waits for its cooldown.
+void ShowHeroState(const Battle_UI& ui, const Character& hero) {
+  if (!hero.IsGround()) {
+    NoPush(ui.bAttack);
+    NoPush(ui.bJump);
+    NoPush(ui.bDash);
+    NoPush(ui.bUlti);
+    return;
+  }
+  Push(ui.bAttack);
+  if (hero.isAttackPaused()) {
+    NoPush(ui.bJump);
+    NoPush(ui.bDash);
+    NoPush(ui.bUlti);
+    return;
+  }
+  Push(ui.bJump);
+  Push(ui.bDash);
+  Push(ui.bUlti);
+}
+
 }  // namespace
 
 void Battle_UI::Display() {
@@ -65,12 +87,21 @@ void Battle_UI::Display() {
   ResetUi();
 }
 
+void Battle_UI::Hide() {
+  // The panel's only routines are pending starts; deactivation would drop them as well, but
+  // the level flow relies on this.
+  StopAllRoutines();
+  AMenu::Hide();
+}
+
 void Battle_UI::ResetUi() {
-  if (ButtonSkill* dash = bDash.Get()) dash->canPush = true;
-  if (ButtonSkill* ulti = bUlti.Get()) ulti->canPush = true;
+  Character* hero = CurrentHero();
+  // A new hero has both skills; one rewired mid-cooldown keeps its cooldown.
+  if (ButtonSkill* dash = bDash.Get()) dash->canPush = !hero || !hero->lockDash();
+  if (ButtonSkill* ulti = bUlti.Get()) ulti->canPush = !hero || !hero->lockUlti();
 
   // The listeners hold the buttons' references, not the panel: the hero may outlive it.
-  if (Character* hero = CurrentHero()) {
+  if (hero) {
     const auto attack = bAttack, jump = bJump;
     const auto dash = bDash, ulti = bUlti;
     hero->DashUp.Add(*hero, [dash](bool can, float cooldown) { FollowSkill(dash, can, cooldown); });
@@ -99,6 +130,9 @@ void Battle_UI::ResetUi() {
       Push(ulti);
       Push(dash);
     });
+    // Its landing may have come before these listeners, and the buttons still wear whatever
+    // the last hero of the last map left on them.
+    ShowHeroState(*this, *hero);
   }
 
   Route(bAttack, &Character::Attack);

@@ -30,8 +30,11 @@ class Battle_UI : public AMenu {
 
   // Shows the panel, then wires it to the current hero.
   void Display() override;
-  // Binds the buttons' looks to the hero in PLAYER and routes their clicks to whichever hero
-  // PLAYER holds when they are clicked.
+  // Puts the panel away together with a fight it was about to start: the level flow hides it
+  // when a map is left or restarted, and that map's fight must not start on the next one.
+  void Hide() override;
+  // Binds the buttons' looks to the hero in PLAYER, shows them as that hero stands now, and
+  // routes their clicks to whichever hero PLAYER holds when they are clicked.
   void ResetUi();
   void StartBattle();
   // Drops every listener of the current hero's control events.

@@ -6,17 +6,20 @@
 #include "core/brim_manager.h"
 #include "core/data_manager.h"
 #include "core/game.h"
+#include "core/map.h"
 #include "hero/battle_ui.h"
 #include "hero/character.h"
 #include "host/log.h"
 #include "loading/resources_manager.h"
 #include "loading/scene_handler.h"
+#include "menus/dead_timer.h"
 #include "menus/loading_screen.h"
 #include "menus/menu_game.h"
 #include "menus/menu_home.h"
 #include "menus/menu_notice.h"
 #include "towers/menu_build.h"
 #include "towers/player.h"
+#include "waves/wave_manager.h"
 
 namespace shardkeep {
 
@@ -68,6 +71,23 @@ void ShowHome() {
   ShowLoading(false);
 }
 
+// What the level being left or restarted had started ends with it, before the next map can
+// begin: its wave set with a pending pre-wave timer, a fight about to start, the respawn
+// countdown and the hero's pending respawn. The battle controls and the build menu come back
+// with the next map's playing state.
+void EndLevel() {
+  WaveManager::StopSet();
+  if (DeadTimer* timer = DeadTimer::Instance()) timer->Stop();
+  Game* game = BrimBehaviour::GAME();
+  if (!game) return;
+  // The level root's only delayed work is the hero's respawn.
+  if (Map* map = game->map.Get()) map->StopAllRoutines();
+  if (MenuGame* menu = game->menuGame.Get()) {
+    if (Battle_UI* battle = menu->battleUI.Get()) battle->Hide();
+    if (MenuBuild* build = menu->buildMenu.Get()) build->Hide();
+  }
+}
+
 }  // namespace
 
 void ScenesManager::OnCreated() {
@@ -85,6 +105,7 @@ std::string ScenesManager::FailureNotice(const std::string& name) {
 }
 
 void ScenesManager::StartMove() {
+  EndLevel();
   if (BrimManager* kit = BRIMMANAGER()) kit->OnGameStarted(StoredLevel());
   if (MenuNotice* notice = MenuNotice::Instance()) notice->Hide();
   ShowLoading(true);
@@ -172,6 +193,7 @@ void ScenesManager::ReloadScene() {
 }
 
 void ScenesManager::BackHomeMenu() {
+  EndLevel();
   ShowLoading(true);
   SceneHandler* handler = Handler();
   // Nothing to unload means no unload to wait for: waiting would keep the loading screen up.

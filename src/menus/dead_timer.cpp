@@ -20,13 +20,21 @@ void DeadTimer::OnCreated() {
 }
 
 void DeadTimer::Display() {
+  // An older count would end this one early.
+  _countdown.Kill(false);
   AMenu::Display();
   ShowCount(kCountFrom);
-  GetWorld()
-      .Tweens()
-      .IntTo(kCountFrom, 0, kCountTime, [this](int count) { ShowCount(count); }, host::TweenTarget(*this))
-      .SetEase(host::Ease::Linear)
-      .OnComplete([this] { Hide(); });
+  _countdown =
+      GetWorld()
+          .Tweens()
+          .IntTo(kCountFrom, 0, kCountTime, [this](int count) { ShowCount(count); }, host::TweenTarget(*this))
+          .SetEase(host::Ease::Linear)
+          .OnComplete([this] { Hide(); });
+}
+
+void DeadTimer::Stop() {
+  _countdown.Kill(false);
+  Hide();
 }
 
 void DeadTimer::ShowCount(int count) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/object.h"
+#include "host/tween.h"
 #include "menus/amenu.h"
 
 namespace host {
@@ -16,13 +17,19 @@ class DeadTimer : public AMenu {
 
   host::Ref<host::Text> _Text;
 
+  // Shows the screen and counts down afresh, whatever count was running.
   void Display() override;
+  // Ends the countdown where it stands and hides the screen: the level flow calls it when the
+  // map it counts for goes.
+  void Stop();
 
  protected:
   void OnCreated() override;
 
  private:
   void ShowCount(int count);
+
+  host::TweenHandle _countdown;
 
   static inline host::Ref<DeadTimer> instance_;
 };

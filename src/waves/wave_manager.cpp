@@ -55,6 +55,10 @@ void WaveManager::StartSet(std::shared_ptr<const WaveSet> waveSet) {
   if (WaveManager* manager = Instance()) manager->Start(std::move(waveSet));
 }
 
+void WaveManager::StopSet() {
+  if (WaveManager* manager = Instance()) manager->Stop();
+}
+
 bool WaveManager::PopEnemy(std::string& enemy) {
   enemy.clear();
   WaveManager* manager = Instance();
@@ -96,6 +100,16 @@ void WaveManager::Start(std::shared_ptr<const WaveSet> waveSet) {
   _delayTween.Kill(false);
   _currentWave = 0;
   PrepareWave(DELAY_FIRST_WAVE);
+}
+
+void WaveManager::Stop() {
+  _delayTween.Kill(false);
+  EndWave();
+  // Without its set, a late onWaveStart or a death on the map going away finds no wave.
+  _waveSet.reset();
+  _currentWave = 0;
+  _leftToSpawn = 0;
+  _enemyDeath = 0;
 }
 
 void WaveManager::PrepareWave(float delay) {

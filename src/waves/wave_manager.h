@@ -30,6 +30,10 @@ class WaveManager : public Singleton<WaveManager> {
   bool hasWaveStarted() const { return hasWaveStarted_; }
 
   static void StartSet(std::shared_ptr<const WaveSet> waveSet);
+  // Drops the running set where it stands, for a map that is left or restarted: a pending
+  // pre-wave timer is killed, not completed, the wave in progress ends, and nothing of the set
+  // starts again until the next StartSet.
+  static void StopSet();
   // False and an empty tag when nothing is to be spawned.
   static bool PopEnemy(std::string& enemy);
   static void OnEnemyDeath();
@@ -42,6 +46,7 @@ class WaveManager : public Singleton<WaveManager> {
 
  private:
   void Start(std::shared_ptr<const WaveSet> waveSet);
+  void Stop();
   void PrepareWave(float delay);
   void StartWave();
   void EndWave();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -90,6 +91,21 @@ TEST_F(BattleStart, WithoutAMapTheFirstPressStartsNothing) {
   EXPECT_FALSE(ui.firstWave);
   EXPECT_TRUE(waveStarts.empty());
   EXPECT_FALSE(waves.hasWaveStarted());
+}
+
+TEST_F(BattleStart, HidingThePanelDropsTheFightItWasAboutToStart) {
+  for (const bool first : {true, false}) {
+    SCOPED_TRACE(first ? "first fight" : "later fight");
+    ui.Display();
+    ui.firstWave = first;
+    ui.StartBattle();
+    world.RunFor(1.0f);
+    ui.Hide();
+    world.RunFor(4.0f);
+    EXPECT_TRUE(waveStarts.empty());
+    EXPECT_EQ(ui.firstWave, first) << "the next map still starts its set";
+    EXPECT_FALSE(waves.hasWaveStarted());
+  }
 }
 
 TEST_F(BattleStart, ReplaysThePanelsIntroFromItsStart) {
@@ -280,6 +296,35 @@ TEST_F(BattleControls, DisplayShowsThePanelAndTheButtonsFollowTheHero) {
   ASSERT_TRUE(Click(ultiFaces));
   EXPECT_FALSE(ulti.canPush);
   EXPECT_EQ(Looks(), "UUU-");
+}
+
+TEST_F(BattleControls, DisplayShowsTheHeroAsItStandsWhateverTheLastHeroLeft) {
+  const struct {
+    const char* name;
+    std::function<void(Character&)> before;  // what the hero does before the panel shows
+    const char* looks;
+  } cases[] = {
+      {"standing", [](Character&) {}, "UUUU"},
+      {"in its attack pause", [](Character& hero) { hero.Attack(); }, "U---"},
+      {"dashing", [](Character& hero) { hero.DashCharacter(); }, "UU-U"},
+      {"falling",
+       [](Character& hero) {
+         hero.GetTransform().SetPosition(hero.GetTransform().Position() + host::Vec3(0, 5, 0));
+       },
+       "----"},
+  };
+  Start();  // landed before the panel listens
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (ButtonPower* button : {&attack, &jump}) button->NoPush();
+    for (ButtonSkill* button : {&dash, &ulti}) button->NoPush();
+    c.before(*hero);
+    RunFor(0.2f);
+    ui.Display();
+    EXPECT_EQ(Looks(), c.looks) << (hero->IsGround() ? "on the ground" : "in the air");
+    ui.DeleteListener();
+    RunFor(hero->_dashTime + hero->_dashCooldown + 3);  // back on the ground, all ready
+  }
 }
 
 TEST_F(BattleControls, AnAttackDisablesTheOtherButtonsUntilItsPauseEnds) {
