@@ -1,12 +1,17 @@
 // The bot plays the real game through the input path; its traces repeat with the seed.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/autoplay_bot.h"
+#include "app/game_session.h"
+#include "host/random.h"
+#include "support/temp_dir.h"
 #include "support/game_run.h"
 #include "core/map.h"
 #include "host/json.h"
@@ -26,6 +31,20 @@ std::string ReadAll(const std::filesystem::path& file) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// Where two traces part: the first line that differs, in each; empty when they agree.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  std::istringstream left(a), right(b);
+  std::string l, r;
+  for (int line = 1;; ++line) {
+    const bool moreLeft = static_cast<bool>(std::getline(left, l));
+    const bool moreRight = static_cast<bool>(std::getline(right, r));
+    if (!moreLeft && !moreRight) return {};
+    if (!moreLeft || !moreRight || l != r)
+      return "line " + std::to_string(line) + ": " + (moreLeft ? l : "(end)") + " | " +
+             (moreRight ? r : "(end)");
+  }
 }
 
 TEST(Autoplay, TheBotWinsMap1AndContinueCarriesTheCoinsToMap2) {
@@ -88,6 +107,52 @@ TEST(Autoplay, TwoRunsWithTheSameSeedWriteTheSameTrace) {
   for (const char* ev : {"state", "scene_loaded", "screen", "coins", "wave_start",
                          "enemy_spawn", "enemy_death", "tower_placed"})
     EXPECT_TRUE(seen.count(ev)) << "no " << ev << " event";
+}
+
+// A seed means one game wherever the data folder comes from: a first launch's install id must
+// not shift the game's numbers.
+TEST(Autoplay, TheSameSeedPlaysTheSameFromAFreshOrAUsedDataFolder) {
+  testing_support::TempDir used("shardkeep_used");
+  {
+    app::Options other;
+    other.headless = true;
+    other.seed = 3;
+    app::GameSession(other, used.Path()).Quit();  // the install's first launch, another seed
+  }
+  auto draws = [](const std::filesystem::path& dataDir) {
+    app::Options options;
+    options.headless = true;
+    options.seed = 5;
+    app::GameSession session(options, dataDir);
+    std::vector<std::uint64_t> out;
+    for (int i = 0; i < 8; ++i) out.push_back(session.World().GetRandom().NextBits());
+    session.Quit();
+    return out;
+  };
+  testing_support::TempDir fresh("shardkeep_fresh");
+  EXPECT_EQ(draws(fresh.Path()), draws(used.Path()));
+
+  // The bot's game, traced, from a fresh folder and again from the same folder now used.
+  testing_support::TempDir kept("shardkeep_kept");
+  testing_support::TempDir traces("shardkeep_traces");
+  auto traced = [&](const char* name) {
+    app::Options options;
+    options.headless = true;
+    options.autoplay = true;
+    options.seed = 5;
+    options.level = 1;
+    options.trace = (traces.Path() / name).string();
+    {
+      app::GameSession session(options, kept.Path());
+      for (int i = 0; i < 60 * 40; ++i) session.Frame();
+      session.Quit();
+    }
+    return ReadAll(traces.Path() / name);
+  };
+  const std::string first = traced("fresh.jsonl");
+  const std::string second = traced("used.jsonl");
+  EXPECT_NE(first.find("enemy_death"), std::string::npos) << "the run reached the fighting";
+  EXPECT_EQ(FirstDifference(first, second), "");
 }
 
 }  // namespace
