@@ -49,7 +49,8 @@ TEST(PublisherKit, SampleAnswersDifferAcrossInstalls) {
 // The install id is the kit's own draw: the game's seeded numbers are the same whether this
 // launch is the install's first or a later one, and a fresh install repeats with the seed.
 TEST(PublisherKit, AFirstLaunchLeavesTheGamesSeededNumbersAlone) {
-  auto dir = std::filesystem::temp_directory_path() / ("shardkeep-kit-seed-" + std::to_string(::getpid()));
+  auto dir = std::filesystem::temp_directory_path() /
+             ("shardkeep-kit-seed-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   constexpr std::uint64_t kSeed = 99;
   std::optional<int> firstId;

@@ -14,6 +14,11 @@
 #include "support/temp_dir.h"
 #include "support/game_run.h"
 #include "core/map.h"
+#include "enemies/enemy.h"
+#include "hero/character.h"
+#include "hero/sword_relay.h"
+#include "host/physics.h"
+#include "towers/player.h"
 #include "host/json.h"
 #include "waves/wave_set.h"
 #include "menus/menu_game.h"
@@ -75,6 +80,93 @@ TEST(Autoplay, TheBotWinsMap1AndContinueCarriesTheCoinsToMap2) {
       10));
   EXPECT_EQ(GameRun::Data().coin(), coinsWon) << "the coins carry over";
   EXPECT_EQ(run.World().GetTime().Scale(), 1);
+}
+
+// What the bot's swings meet: the real sword's hit box, sampled on every frame it is switched
+// on, in the hero's frame (position and turn), against the enemies where each swing starts.
+struct SwingWatch {
+  struct Body {
+    host::Vec2 at;  // in the hero's frame, on the ground plane
+    float radius;
+  };
+  std::vector<double> startedAt;
+  std::vector<std::vector<Body>> enemiesAt;  // per swing
+  std::vector<host::Vec2> blade;             // every sampled point of the sword box
+
+  static host::Vec2 Ground(const Character& hero, const host::Vec3& world) {
+    const host::Transform& t = hero.GetTransform();
+    const host::Vec3 local = glm::inverse(t.Rotation()) * (world - t.Position());
+    return {local.x, local.z};
+  }
+  void OnSwing(const Character& hero, Map& map, double now) {
+    startedAt.push_back(now);
+    std::vector<Body> bodies;
+    for (const host::Ref<Enemy>& enemy : map.GetEnemies())
+      if (enemy && enemy->isAlive())
+        bodies.push_back({Ground(hero, enemy->GetTransform().Position()),
+                          enemy->Owner().Get<host::CapsuleCollider>()->Radius()});
+    enemiesAt.push_back(std::move(bodies));
+  }
+  // A grid through the box, 4 cm apart at most, so no part of the blade is missed by much.
+  void Sample(const Character& hero, const host::BoxCollider& box) {
+    const host::Vec3 size = box.Size();
+    const glm::ivec3 steps = glm::max(glm::ivec3(glm::ceil(size / 0.04f)), glm::ivec3(1));
+    for (int i = 0; i <= steps.x; ++i)
+      for (int j = 0; j <= steps.y; ++j)
+        for (int k = 0; k <= steps.z; ++k) {
+          const host::Vec3 local =
+              box.Center() + size * (host::Vec3(i, j, k) / host::Vec3(steps) - 0.5f);
+          blade.push_back(Ground(hero, box.GetTransform().TransformPoint(local)));
+        }
+  }
+  bool Reached(const Body& body) const {
+    for (const host::Vec2& point : blade)
+      if (glm::length(point - body.at) <= body.radius + 0.05f) return true;
+    return false;
+  }
+};
+
+TEST(Autoplay, TheBotSwingsOnlyWithinTheSwordsReachAndNoFasterThanTheStandStill) {
+  app::Options options;
+  options.autoplay = true;
+  GameRun run(options);
+  SwingWatch watch;
+  auto hero = [] { return BrimBehaviour::PLAYER()->Character.Get(); };
+  ASSERT_TRUE(run.RunUntil([&] { return hero() != nullptr; }, 10));
+  Character& theHero = *hero();
+  const auto* sword = theHero.Owner().GetInChildren<SwordRelay>(true);
+  ASSERT_NE(sword, nullptr);
+  const host::BoxCollider& box = *sword->Owner().Get<host::BoxCollider>();
+  theHero.isAttacking.Add(theHero, [&] {
+    watch.OnSwing(theHero, *GameRun::TheGame().map.Get(), run.Now());
+  });
+  auto win = [] { return GameRun::TheGame().menuGame->winMenu.Get(); };
+  // Every swing plays the same clip, so the first few show its whole reach.
+  int windows = 0;
+  bool wasOn = false;
+  ASSERT_TRUE(run.RunUntil(
+      [&] {
+        const bool on = box.IsActiveAndEnabled();
+        if (on && !wasOn) ++windows;
+        wasOn = on;
+        if (on && windows <= 3) watch.Sample(theHero, box);
+        return GameRun::Shown(win());
+      },
+      15 * 60))
+      << run.session->SummaryLine();
+
+  ASSERT_GE(watch.startedAt.size(), 5u) << "the hero fought";
+  ASSERT_FALSE(watch.blade.empty());
+  for (std::size_t i = 0; i < watch.startedAt.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "swing " << i << " at " << watch.startedAt[i] << " s");
+    if (i > 0) {
+      EXPECT_GE(watch.startedAt[i] - watch.startedAt[i - 1], Character::DELAY_INPUT_ATTACK - 1e-4)
+          << "a swing within the stand-still of the last";
+    }
+    bool reaches = false;
+    for (const SwingWatch::Body& body : watch.enemiesAt[i]) reaches |= watch.Reached(body);
+    EXPECT_TRUE(reaches) << "no enemy within the sword's reach";
+  }
 }
 
 TEST(Autoplay, TwoRunsWithTheSameSeedWriteTheSameTrace) {
