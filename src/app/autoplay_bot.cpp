@@ -42,8 +42,10 @@ constexpr double kAfterTap = 0.25;       // a person's pause between presses, ru
 constexpr double kCarryGiveUp = 20;      // a spot the hero cannot reach is left for good
 constexpr float kStickPixels = 180;      // nearly the knob's full travel on a phone
 constexpr float kSpotTolerance = 0.3f;   // how close the carried tower must hang over its spot
-constexpr float kStrikeReach = 1.7f;     // the sword's reach, with a little to spare
-constexpr double kStrikeEvery = 0.45;    // game seconds between swings
+constexpr float kCloseIn = 1.0f;         // this much beyond the sword's reach, walk in slowly
+constexpr float kCloseInPixels = 90;     // half speed: the target comes in front of the blade
+constexpr float kFacePixels = 40;        // within reach: keep facing it
+constexpr float kReachMargin = 0.1f;     // the enemy walks on while the blade comes round
 constexpr float kGuardDistance = 4.0f;   // how near the crystal the hero waits for a wave
 constexpr double kRepathEvery = 0.3;     // run seconds between two path queries
 constexpr float kCornerReached = 0.35f;
@@ -320,17 +322,34 @@ void AutoplayBot::Fight(shardkeep::Character& hero, shardkeep::Map& map) {
       driver_.ReleaseStick();
     return;
   }
-  const host::Vec3 target = nearest->GetTransform().Position();
-  if (glm::length(Flat(target - at)) > kStrikeReach) {
-    Navigate(hero, target, kStickPixels);
-    return;
+  if (reachOf_.Get() != &hero) {
+    reach_ = SwordReach::Of(hero);
+    reachOf_ = host::Ref<shardkeep::Character>(hero);
   }
-  // Close enough: face it with a light push while swinging.
-  Push(Flat(target - at), 40);
+  const host::Vec3 target = nearest->GetTransform().Position();
+  const float radius = BodyRadius(nearest->GetTransform()) - kReachMargin;
+  if (reach_.Reaches(hero.GetTransform(), target, radius))
+    Push(Flat(target - at), kFacePixels);
+  else if (glm::length(Flat(target - at)) <= reach_.Farthest() + radius + kCloseIn)
+    Navigate(hero, target, kCloseInPixels);
+  else
+    Navigate(hero, target, kStickPixels);
+  Strike(hero, map);
+}
+
+void AutoplayBot::Strike(shardkeep::Character& hero, shardkeep::Map& map) {
   const double now = world_.GetTime().Now();
-  if (now >= nextStrikeAt_) {
+  // A swing during the stand-still would only start it over, and the hero would stand longer.
+  if (now < nextStrikeAt_ || hero.isAttackPaused() || hero.lockAttack() || !hero.IsGround())
+    return;
+  for (const host::Ref<shardkeep::Enemy>& enemy : map.GetEnemies()) {
+    if (!enemy || !enemy->isAlive()) continue;
+    const host::Transform& body = enemy->GetTransform();
+    if (!reach_.Reaches(hero.GetTransform(), body.Position(), BodyRadius(body) - kReachMargin))
+      continue;
     driver_.PressKey(host::Key::K);
-    nextStrikeAt_ = now + kStrikeEvery;
+    nextStrikeAt_ = now + shardkeep::Character::DELAY_INPUT_ATTACK;
+    return;
   }
 }
 

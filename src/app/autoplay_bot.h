@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/sword_reach.h"
 #include "host/math.h"
 #include "host/navigation.h"
 #include "host/object.h"
@@ -27,8 +28,9 @@ class InputDriver;
 
 // Plays the game the way a person does, through presses on widgets, the joystick and keys:
 // it presses play, buys towers and carries each to a build spot of the map, starts the waves,
-// and walks the hero to the enemy nearest the crystal to strike it. It looks at the game's
-// objects to decide, and touches nothing but the input.
+// and walks the hero to the enemy nearest the crystal to strike it. A swing starts only when
+// the sword can reach an enemy and once the hero's stand-still after the last one is over. It
+// looks at the game's objects to decide, and touches nothing but the input.
 class AutoplayBot {
  public:
   // The build spots of a map by its scene name; none means the bot only fights.
@@ -63,6 +65,8 @@ class AutoplayBot {
   void Build(shardkeep::Character& hero);
   void CarryTo(shardkeep::Character& hero, const host::Vec3& spot);
   void Fight(shardkeep::Character& hero, shardkeep::Map& map);
+  // Starts a swing when one would land and the hero is free to make it.
+  void Strike(shardkeep::Character& hero, shardkeep::Map& map);
   void Navigate(shardkeep::Character& hero, const host::Vec3& to, float pixels);
   void Push(const host::Vec3& way, float pixels);
   // Taps a shown button and waits a moment; false when there is nothing to tap.
@@ -80,7 +84,9 @@ class AutoplayBot {
   Summary summary_;
   std::string mapName_;
   double nextActionAt_ = 0;  // run clock
-  double nextStrikeAt_ = 0;
+  double nextStrikeAt_ = 0;  // game clock
+  host::Ref<shardkeep::Character> reachOf_;  // the hero `reach_` was worked out for
+  SwordReach reach_;
 
   std::vector<host::Vec3> spots_;
   std::set<std::size_t> usedSpots_;

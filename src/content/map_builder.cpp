@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "content/crystal_builder.h"
+#include "content/map_reachability.h"
 #include "content/primitives.h"
 #include "content/spawner_builder.h"
 #include "core/crystal.h"
@@ -233,6 +234,7 @@ MapScenes RegisterMapScenes(host::World& world, host::Assets& assets,
         throw host::AssetError(file, "name",
                                "is \"" + content->layout->name + "\" in the file of the scene \"" +
                                    name + "\"");
+      CheckSpawnersReachCrystal(*content->layout, file);
       host::AsyncSystem::Of(world).RegisterSceneBuilder(
           name, [content](host::Scene& scene) { BuildMap(scene, *content); });
       result.registered.push_back(name);

@@ -11,6 +11,9 @@ namespace shardkeep {
 
 namespace {
 
+// The stream the install id is forked on; any fixed number keeps it apart from the game's.
+constexpr std::uint64_t kInstallIdStream = 0x4b49542d49440001ull;
+
 std::uint32_t Fnv1a(std::uint32_t seed, std::string_view text) {
   std::uint32_t hash = 2166136261u ^ seed;
   for (unsigned char c : text) {
@@ -47,8 +50,12 @@ void BrimManager::OnCreated() {
   host::Prefs& prefs = GetWorld().GetPrefs();
   launches_ = prefs.GetInt(LAUNCHES_KEY, 0) + 1;
   prefs.SetInt(LAUNCHES_KEY, launches_);
-  if (!prefs.HasKey(INSTALL_KEY))
-    prefs.SetInt(INSTALL_KEY, GetWorld().GetRandom().Range(1, 0x7fffffff));
+  // Drawn on a side generator: a first launch must not shift the game's seeded numbers. It
+  // still follows the seed, so a seeded run from a fresh data folder repeats its A/B answers.
+  if (!prefs.HasKey(INSTALL_KEY)) {
+    host::Random ids = GetWorld().GetRandom().Fork(kInstallIdStream);
+    prefs.SetInt(INSTALL_KEY, ids.Range(1, 0x7fffffff));
+  }
   abTesting_.SetInstallId(static_cast<std::uint32_t>(prefs.GetInt(INSTALL_KEY, 0)));
 }
 

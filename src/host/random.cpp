@@ -50,6 +50,16 @@ uint64_t Random::NextBits() {
   return result;
 }
 
+Random Random::Fork(uint64_t stream) const {
+  uint64_t mix = stream;
+  uint64_t seed = SplitMix64(mix);
+  for (uint64_t word : state_) {
+    mix = seed ^ word;
+    seed = SplitMix64(mix);
+  }
+  return Random(seed);
+}
+
 int Random::Range(int min, int maxExclusive) {
   if (maxExclusive <= min) return min;
   const uint64_t span =

@@ -27,6 +27,11 @@ class Random {
   // The next raw 64 bits of the sequence.
   uint64_t NextBits();
 
+  // A generator of its own, seeded from this one's present state and `stream`, which this one
+  // does not advance: a side draw (an install id, say) follows the seed without shifting every
+  // later draw of the main sequence. Other streams give unrelated sequences.
+  Random Fork(uint64_t stream) const;
+
   // The mapping Range(float, float) applies to NextBits(): all-zero bits give min, all-one bits
   // give max. Public so code that derives its own bits (e.g. by hashing a grid cell) gets the same
   // spread.

@@ -168,6 +168,39 @@ TEST(MapFaults, PlayOnAMissingOrBrokenMapComesBackHomeAndPlayStillWorks) {
   EXPECT_FALSE(Shown(LoadingScreen::Instance()));
 }
 
+// A gate walled in: the file reads well, but its enemies could never reach the crystal and the
+// wave would never end. The map is refused at start, and the others still play.
+TEST(MapFaults, AMapWhoseSpawnerCannotReachTheCrystalIsRefusedAtStart) {
+  AssetCopy assets;
+  assets.Edit("maps/Map2.json", [](host::Json& map) {
+    for (const host::Json& wall :
+         {host::Json{{"center", {4.5, 1.5, 41.5}}, {"size", {6, 3, 0.6}}},
+          host::Json{{"center", {1.8, 1.5, 44}}, {"size", {0.6, 3, 5.6}}},
+          host::Json{{"center", {7.2, 1.5, 44}}, {"size", {0.6, 3, 5.6}}},
+          host::Json{{"center", {4.5, 1.5, 46.5}}, {"size", {6, 3, 0.6}}}})
+      map["obstacles"].push_back(wall);
+  });
+  host::LogCapture log;
+  SessionRun run(assets, {});
+  EXPECT_TRUE(log.ContainsError("maps/Map2.json: spawners[1]: map \"Map2\": Spawner 2 cannot "
+                                "reach the crystal"));
+  ASSERT_TRUE(run.RunUntil([] { return Shown(Home()); }, 1));
+
+  BrimBehaviour::DATAMANAGER()->SetInt(DataManager::LEVEL, 2);
+  log.Clear();
+  ASSERT_TRUE(run.Press(Home()->bPlay.Get()));
+  ASSERT_TRUE(run.RunUntil([] { return !Shown(LoadingScreen::Instance()); }, 5));
+  ExpectBackHome(run, "Map2", 2);
+  EXPECT_TRUE(log.ContainsError("Spawner 2 cannot reach the crystal"))
+      << "the failure says why";
+  ASSERT_TRUE(run.Press(MenuNotice::Instance()->bClose.Get()));
+
+  BrimBehaviour::DATAMANAGER()->SetInt(DataManager::LEVEL, 3);
+  ASSERT_TRUE(run.Press(Home()->bPlay.Get()));
+  ASSERT_TRUE(run.RunUntil([] { return Shown(Build()); }, 10)) << "Map3 never became playable";
+  EXPECT_NE(run.World().FindScene("Map3"), nullptr);
+}
+
 // The files every map needs still stop the game at start, naming themselves.
 TEST(MapFaults, ABrokenHeroStillStopsTheGameAtStart) {
   AssetCopy assets;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "home_fixture.h"
 #include "host/log.h"
@@ -43,6 +44,38 @@ TEST(PublisherKit, SampleAnswersDifferAcrossInstalls) {
   }
   EXPECT_GT(inSample, 5);
   EXPECT_LT(inSample, 35);
+}
+
+// The install id is the kit's own draw: the game's seeded numbers are the same whether this
+// launch is the install's first or a later one, and a fresh install repeats with the seed.
+TEST(PublisherKit, AFirstLaunchLeavesTheGamesSeededNumbersAlone) {
+  auto dir = std::filesystem::temp_directory_path() /
+             ("shardkeep-kit-seed-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  constexpr std::uint64_t kSeed = 99;
+  std::optional<int> firstId;
+  for (const char* launch : {"first", "later"}) {
+    SCOPED_TRACE(launch);
+    host::World world{"Home"};
+    world.SetPrefs(std::make_unique<host::Prefs>(dir / "prefs.json"));
+    world.GetRandom().Seed(kSeed);
+    world.CreateObject("kit").Add<BrimManager>();
+    host::Random expected(kSeed);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(world.GetRandom().NextBits(), expected.NextBits());
+    const int id = world.GetPrefs().GetInt(BrimManager::INSTALL_KEY, 0);
+    EXPECT_NE(id, 0);
+    if (firstId) {
+      EXPECT_EQ(id, *firstId) << "the stored id stays";
+    }
+    firstId = id;
+  }
+  std::filesystem::remove_all(dir);
+
+  host::World fresh{"Home"};
+  fresh.GetRandom().Seed(kSeed);
+  fresh.CreateObject("kit").Add<BrimManager>();
+  EXPECT_EQ(fresh.GetPrefs().GetInt(BrimManager::INSTALL_KEY, 0), *firstId)
+      << "a fresh install with the same seed draws the same id";
 }
 
 TEST(PublisherKit, ReportsGamesToTheLogAndListeners) {

@@ -133,6 +133,24 @@ TEST(RandomTest, OverloadsPickedByArgumentType) {
   EXPECT_TRUE(fractional);
 }
 
+TEST(RandomTest, AForkLeavesItsParentsSequenceAndFollowsItsState) {
+  Random parent(77), untouched(77);
+  Random fork = parent.Fork(1);
+  const auto forkDraws = Draws(fork, 50);
+  EXPECT_EQ(Draws(parent, 50), Draws(untouched, 50)) << "forking must not advance the parent";
+  EXPECT_NE(forkDraws, Draws(untouched, 50)) << "nor copy its sequence";
+
+  // The same state and stream give the same fork; another stream or state, another one.
+  Random again(77);
+  Random sameFork = again.Fork(1);
+  EXPECT_EQ(Draws(sameFork, 50), forkDraws);
+  Random otherStream = again.Fork(2);
+  EXPECT_NE(Draws(otherStream, 50), forkDraws);
+  again.NextBits();
+  Random laterState = again.Fork(1);
+  EXPECT_NE(Draws(laterState, 50), forkDraws);
+}
+
 TEST(RandomTest, ClockSeededInstancesDiffer) {
   Random a, b;
   EXPECT_NE(a.NextBits(), b.NextBits());
