@@ -1,5 +1,6 @@
 #include "enemies/enemy.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/crystal.h"
@@ -19,6 +20,10 @@ namespace {
 
 constexpr float kCrystalAimOffset = 2.0f;  // blows at the crystal land on its surface
 constexpr float kTooClose = 0.00001f;
+
+float FlatDistance(const host::Vec3& a, const host::Vec3& b) {
+  return glm::length(host::Vec3(b.x - a.x, 0, b.z - a.z));
+}
 
 Map* CurrentMap() {
   Game* game = BrimBehaviour::GAME();
@@ -79,6 +84,26 @@ void Enemy::Reset() {
   if (host::Animator* anim = animator()) anim->Rebind();
   target.Reset();
   if (EnemyBrain* brain = ai()) brain->Reset();
+}
+
+void Enemy::WalkTo(const Damagable& aimed) {
+  host::NavAgent* navAgent = agent();
+  if (!navAgent || !settings) return;
+  const host::Vec3 at = aimed.GetTransform().Position();
+  navAgent->SetDestination(at);
+  // The agent stops its stopping distance short of its path's end, the point of the mesh
+  // nearest to `aimed`; the range is measured to `aimed` itself, so the stop comes in by the gap
+  // between the two. Nothing changes for a target on the mesh.
+  float stop = std::sqrt(settings->attackRange);
+  if (navAgent->HasPath()) stop -= FlatDistance(navAgent->Path().corners.back(), at);
+  navAgent->stoppingDistance = std::max(0.0f, stop);
+}
+
+void Enemy::FollowPath() {
+  host::NavAgent* navAgent = agent();
+  if (!navAgent || !settings) return;
+  navAgent->stoppingDistance = std::sqrt(settings->attackRange);
+  navAgent->SetPath(path);
 }
 
 bool Enemy::IsTargetInAttackRange() const {

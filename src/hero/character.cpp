@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "core/game.h"
 #include "hero/ui_joystick.h"
@@ -21,6 +22,9 @@ constexpr float kGroundProbeDrop = 0.5f;  // probe bottom below the hero's origi
 constexpr float kGroundProbeRadius = 0.2f;  // share of the capsule radius
 constexpr float kTinyLength = 0.00001f;
 constexpr float kFallOutHeight = -10.0f;
+// The water around a map, as the map builder names it: no enemy can reach a hero in it.
+constexpr std::string_view kWaterName = "Water";
+constexpr float kWaterProbeRadius = 0.1f;  // around the feet
 
 // The flat stick direction, or zero when there is next to none.
 host::Vec3 FlatDirection(float x, float z) {
@@ -178,7 +182,21 @@ void Character::RotateCharacter() {
 }
 
 void Character::OnAfterFrame() {
-  if (GetTransform().Position().y < kFallOutHeight && isAlive()) OnDeath();
+  if (!isAlive()) return;
+  // Out of the world, or in the water off the field's edge, where he would be out of every
+  // enemy's reach and the level could never end: he dies and the respawn brings him back.
+  if (GetTransform().Position().y < kFallOutHeight || InWater()) OnDeath();
+}
+
+bool Character::InWater() {
+  // A hero without a body (a stand-in in tools) never touches anything.
+  if (!_capsule) return false;
+  for (host::Collider* collider : host::Physics::Of(GetWorld()).OverlapSphere(
+           GetTransform().Position(), kWaterProbeRadius, host::LayerMask::All(),
+           host::QueryTriggers::Ignore)) {
+    if (collider->Owner().Name() == kWaterName) return true;
+  }
+  return false;
 }
 
 void Character::StopAndClear(Handle& handle) {

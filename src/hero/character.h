@@ -109,6 +109,8 @@ class Character : public Damagable {
   void SetIsGround(bool value);
   void SetIsMoving(bool value);
   void CheckGround();
+  // Touching the water around the field.
+  bool InWater();
   void MoveCharacter();
   void RotateCharacter();
   void StopAndClear(Handle& handle);

@@ -49,12 +49,20 @@ bool IsFinite(const Vec3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// Contacts whose normal has less than this upwards (or downwards) part are walls: steeper than
+// about 45 degrees, more than any ground a body is meant to stand on.
+constexpr float kWallNormalUp = 0.7f;
+
+// Called for every contact point of a dynamic body or a mesh collider, each step it is found.
 // Smooths contacts on the shared edges of a mesh's triangles, so that bodies sliding or landing
-// on ground made of many triangles are not kicked sideways by edges inside a flat surface.
-// The solver always puts the mesh second in a convex-against-mesh contact.
-bool SmoothMeshEdges(btManifoldPoint& point, const btCollisionObjectWrapper* other, int, int,
-                     const btCollisionObjectWrapper* mesh, int meshPart, int meshTriangle) {
-  btAdjustInternalEdgeContacts(point, mesh, other, meshPart, meshTriangle);
+// on ground made of many triangles are not kicked sideways by edges inside a flat surface (the
+// solver always puts the mesh second in a convex-against-mesh contact). And walls hold nothing
+// by friction: a body driven into one at a slant slides along it instead of sticking, while
+// floors keep braking it.
+bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* first, int, int,
+                    const btCollisionObjectWrapper* second, int secondPart, int secondIndex) {
+  btAdjustInternalEdgeContacts(point, second, first, secondPart, secondIndex);  // meshes only
+  if (std::fabs(point.m_normalWorldOnB.y()) < kWallNormalUp) point.m_combinedFriction = 0;
   return false;
 }
 
@@ -185,7 +193,7 @@ struct Physics::Impl {
     world.setGravity(ToBt(gravity));
     // Static colliders get their boxes refreshed when they move, not every step.
     world.setForceUpdateAllAabbs(false);
-    gContactAddedCallback = SmoothMeshEdges;
+    gContactAddedCallback = OnContactAdded;
   }
 
   ~Impl() {
@@ -413,6 +421,9 @@ struct Physics::Impl {
       btRigidBody& rigid = *group.rigid;
       if (kinematic)
         rigid.setCollisionFlags(rigid.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      else  // its contacts pass through OnContactAdded
+        rigid.setCollisionFlags(rigid.getCollisionFlags() |
+                                btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
       // A body resting on a static collider that moves away must notice; bodies are few.
       rigid.setActivationState(DISABLE_DEACTIVATION);
       rigid.setUserPointer(&group);

@@ -79,10 +79,9 @@ struct TestEnemy {
 
 // A home scene with the registry, a map with a crystal, the hero, the level's singletons and a
 // baked nav mesh: two 16 x 16 grounds (x -18..-2 and 2..18, z -8..8, tops at y = 0) with a
-// 4-unit gap, and optionally a 3-wide bridge across it at z = 0.
+// 4-unit gap, and optionally a 3-wide bridge across it at z = 0. Walls can be added.
 struct Battlefield {
   explicit Battlefield(bool bridge = false, host::Vec3 crystalAt = {-12, 0, 6}) {
-    host::NavGeometry ground;
     ground.AddBox({-10, -0.5f, 0}, {16, 1, 16});
     ground.AddBox({10, -0.5f, 0}, {16, 1, 16});
     if (bridge) ground.AddBox({0, -0.25f, 0}, {6, 0.5f, 3});
@@ -150,12 +149,19 @@ struct Battlefield {
     return tower;
   }
 
+  // A block standing on the ground; the mesh keeps the agent radius clear of it. Bakes again.
+  void AddWall(host::Vec3 center, host::Vec3 size) {
+    ground.AddObstacleBox(center, size);
+    EXPECT_TRUE(host::Navigation::Of(world).Bake(ground));
+  }
+
   bool OnMap(const Enemy& enemy) {
     int count = 0;
     for (const auto& entry : map.GetEnemies()) count += entry.Get() == &enemy;
     return count > 0;
   }
 
+  host::NavGeometry ground;
   host::World world{"Home"};
   BrimManager& kit = world.CreateObject("kit").Add<BrimManager>();
   Game& game = world.CreateObject("game").Add<Game>();

@@ -153,5 +153,56 @@ TEST(EnemyDeaggro, AHeroWithOnlyAPartialPathStartsTheCountEvenWithinRange) {
   EXPECT_EQ(unit.target(), &field.crystal);
 }
 
+// The agent's stop is measured from its path's end, which lies on the mesh; a hero pressed
+// against a wall stands off the mesh, beyond that end, and must still be within reach there.
+TEST(EnemyApproach, AChasingEnemyComesWithinReachOfTheHeroEvenOffTheMesh) {
+  struct Case {
+    const char* name;
+    Vec3 hero;
+    bool offMesh;
+  };
+  const Case cases[] = {
+      {"in the open", {-5, 0, 4}, false},
+      // Where the hero's capsule (radius 0.4) touches the wall, and the edge too.
+      {"against the wall", {-7.6f, 0, -4}, true},
+      {"in the corner of the wall and the ground's edge", {-7.6f, 0, -7.6f}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Battlefield field;
+    field.AddWall({-9, 1.5f, -4}, {2, 3, 8});  // its face at x = -8, from z = -8 to 0
+    field.hero.GetTransform().SetPosition(c.hero);
+    const std::optional<Vec3> nearest = host::Navigation::Of(field.world).SamplePosition(c.hero, 1);
+    ASSERT_TRUE(nearest);
+    const float offMesh = glm::length(Vec3(nearest->x - c.hero.x, 0, nearest->z - c.hero.z));
+    if (c.offMesh) {
+      ASSERT_GT(offMesh, 0.09f);
+    } else {
+      ASSERT_LT(offMesh, 1e-3f);
+    }
+
+    EnemyData kind = Kind(100);
+    kind.attackRange = 2.25f;
+    TestEnemy& unit = field.MakeEnemy(kind, {-4, 0, -2});
+    unit.agent.speed = 3.5f;
+    field.Spawn(unit);
+    ASSERT_EQ(unit.target(), &field.hero);
+    field.world.RunFor(3);
+    EXPECT_TRUE(unit.enemy.IsTargetInAttackRange());
+    EXPECT_TRUE(unit.brain.In<EAttack>());
+    const float apart = host::Distance(unit.transform().Position(), c.hero);
+    EXPECT_GT(apart, 1.3f) << "stops at the edge of its reach, not on the hero";
+    if (!c.offMesh) {
+      EXPECT_NEAR(unit.agent.stoppingDistance, 1.5f, 1e-4f);
+    }
+
+    // Given up on the hero, the enemy stops at its reach from the crystal again.
+    field.hero.GetTransform().SetPosition({14, 0, 6});
+    field.world.RunFor(1.5f);
+    ASSERT_EQ(unit.target(), &field.crystal);
+    EXPECT_FLOAT_EQ(unit.agent.stoppingDistance, 1.5f);
+  }
+}
+
 }  // namespace
 }  // namespace shardkeep

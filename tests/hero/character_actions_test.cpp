@@ -268,6 +268,41 @@ TEST_F(HeroDeath, FallingOutRespawnsAtTheSpawnPointThreeSecondsLater) {
   EXPECT_TRUE(hero->isDashRunning()) << "the pending cooldown was skipped";
 }
 
+// Shoved or stepped off the field, the hero lands out of every enemy's reach: the water around
+// it drowns him and the respawn brings him back. Lower ground of any other kind does not.
+TEST_F(HeroDeath, LandingInTheWaterDrownsTheHeroAndTheRespawnBringsHimBack) {
+  for (const char* below : {"Water", "Lower ground"}) {
+    SCOPED_TRACE(below);
+    const bool drowns = std::string(below) == "Water";
+    host::SceneObject& water = world.CreateObject(below, &map.GetTransform());
+    water.GetTransform().SetPosition({0, -1.7f, 0});  // its top at y = -1.2, around the field
+    water.Add<host::BoxCollider>().SetSize({300, 1, 300});
+    int deaths = 0;
+    host::ListenerToken token = hero->isDead.Add([&] { ++deaths; });
+    RunFor(1);
+    EXPECT_EQ(deaths, 0) << "on the field, above it";
+
+    hero->GetTransform().SetPosition({60, 0, 0});  // past the field's edge at x = 50
+    RunFor(1.5f);
+    EXPECT_EQ(deaths, drowns ? 1 : 0);
+    if (drowns) {
+      EXPECT_FALSE(heroObject.ActiveSelf());
+      EXPECT_EQ(hero->currentHealth(), 500) << "health is left alone, as in a fall out";
+      RunFor(3);
+      EXPECT_TRUE(heroObject.ActiveSelf());
+      EXPECT_NEAR(glm::distance(Position(), Vec3(20, 0, 0)), 0, 0.05f);
+      RunFor(1);
+      EXPECT_EQ(deaths, 1) << "back on the field, he lives";
+    } else {
+      EXPECT_NEAR(Position().y, -1.2f, 0.05f) << "standing on it";
+    }
+    hero->isDead.Remove(token);
+    hero->GetTransform().SetPosition({20, 0, 0});
+    world.DestroyNow(water);
+    RunFor(0.5f);
+  }
+}
+
 TEST_F(HeroDeath, AHeroKilledInTheAttackPauseStandsStillUntilTheRespawnSettles) {
   hero->Attack();
   hero->TakeDamages(500);

@@ -209,6 +209,34 @@ TEST_F(HeroField, FallingOutOfTheWorldCallsDeathOnlyBelowMinusTen) {
   }
 }
 
+// A player steering into a wall, even nearly head-on, expects to slide along it, not to stick.
+TEST_F(HeroField, PushedIntoAWallTheHeroSlidesAlongIt) {
+  host::SceneObject& wall = world.CreateObject("wall", &map.GetTransform());
+  wall.GetTransform().SetPosition({3, 1.5f, 0});  // its face at x = 2, along z
+  wall.Add<host::BoxCollider>().SetSize({2, 3, 60});
+  Start();
+  for (float offHeadOn : {20.0f, 45.0f, 70.0f}) {
+    SCOPED_TRACE(offHeadOn);
+    hero->GetTransform().SetPosition({0, 0, -20});
+    body->SetVelocity({0, 0, 0});
+    const float into = std::cos(glm::radians(offHeadOn));
+    const float along = std::sin(glm::radians(offHeadOn));
+    Stick(into, along);
+    RunFor(1.5f);  // at the wall and pressing on it
+    ASSERT_NEAR(Position().x, 1.5f, 0.05f) << "the capsule touches the face";
+    const float z = Position().z;
+    RunFor(0.5f);
+    const float commanded = std::max(into, along) * hero->_moveSpeed * along;
+    EXPECT_GT((Position().z - z) / 0.5f, 0.95f * commanded) << "slides at the speed along it";
+    EXPECT_NEAR(Position().x, 1.5f, 0.05f);
+  }
+  Stick(0, 0);
+  const Vec3 velocity = body->Velocity();
+  RunFor(0.5f);
+  EXPECT_LT(glm::length(Flat(body->Velocity())), glm::length(Flat(velocity)) - 0.5f)
+      << "the ground still brakes what the stick left";
+}
+
 TEST_F(HeroField, ThePlacerOnTheHeroIsTakenAtCreation) {
   host::SceneObject& other = world.CreateObject("other hero");
   TowerPlacer& placer = other.Add<TowerPlacer>();
