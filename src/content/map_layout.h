@@ -58,8 +58,8 @@ struct SceneryPiece {
   static SceneryPiece FromJson(const host::FieldReader& in);
 };
 
-// Shallow water under and around the map: solid on "Default" so a hero who steps off an edge
-// lands and can jump back, never baked, so enemies never go there.
+// Shallow water under and around the map, on "Water": solid, so a hero shoved off an edge lands
+// in it and drowns (no enemy could reach him there); never baked, so enemies never go there.
 struct WaterPlane {
   float height = -1.2f;  // of its surface
   host::Color color{0.22f, 0.45f, 0.68f, 1};

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 
 #include "core/game.h"
 #include "hero/ui_joystick.h"
@@ -22,8 +21,6 @@ constexpr float kGroundProbeDrop = 0.5f;  // probe bottom below the hero's origi
 constexpr float kGroundProbeRadius = 0.2f;  // share of the capsule radius
 constexpr float kTinyLength = 0.00001f;
 constexpr float kFallOutHeight = -10.0f;
-// The water around a map, as the map builder names it: no enemy can reach a hero in it.
-constexpr std::string_view kWaterName = "Water";
 constexpr float kWaterProbeRadius = 0.1f;  // around the feet
 
 // The flat stick direction, or zero when there is next to none.
@@ -113,7 +110,8 @@ void Character::CheckGround() {
     SetIsGround(false);
     return;
   }
-  static const host::LayerMask ground = host::LayerMask::FromNames({"Default"});
+  // A rock or hedge top bears the hero as the field does; the water does not.
+  static const host::LayerMask ground = host::LayerMask::FromNames({"Default", "Obstacle"});
   const host::Vec3 position = GetTransform().Position();
   const host::Vec3 bottom = position - host::kVecUp * kGroundProbeDrop;
   const host::Vec3 top = position + host::kVecUp * capsule->Center().y;
@@ -191,12 +189,12 @@ void Character::OnAfterFrame() {
 bool Character::InWater() {
   // A hero without a body (a stand-in in tools) never touches anything.
   if (!_capsule) return false;
-  for (host::Collider* collider : host::Physics::Of(GetWorld()).OverlapSphere(
-           GetTransform().Position(), kWaterProbeRadius, host::LayerMask::All(),
-           host::QueryTriggers::Ignore)) {
-    if (collider->Owner().Name() == kWaterName) return true;
-  }
-  return false;
+  // The water around a map is on a layer of its own: no enemy can reach a hero in it.
+  static const host::LayerMask water = host::LayerMask::FromNames({"Water"});
+  return !host::Physics::Of(GetWorld())
+              .OverlapSphere(GetTransform().Position(), kWaterProbeRadius, water,
+                             host::QueryTriggers::Ignore)
+              .empty();
 }
 
 void Character::StopAndClear(Handle& handle) {

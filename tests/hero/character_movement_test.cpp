@@ -172,6 +172,25 @@ TEST_F(HeroField, GroundOnAnotherLayerIsNoGroundAndStartsTheFall) {
   EXPECT_EQ(changes, (std::vector<bool>{true, false}));
 }
 
+// The field and the tops of its rocks and hedges bear the hero; the water and other layers
+// do not.
+TEST_F(HeroField, TheFieldAndObstacleTopsAreGroundTheWaterIsNot) {
+  const struct {
+    const char* layer;
+    bool bears;
+  } cases[] = {{"Default", true}, {"Obstacle", true}, {"Water", false}, {"Props", false}};
+  Start();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.layer);
+    ground.SetLayer(host::Layers::Register(c.layer));
+    RunFor(0.2f);
+    EXPECT_EQ(hero->IsGround(), c.bears);
+    ground.SetLayer(0);
+    RunFor(0.2f);
+    ASSERT_TRUE(hero->IsGround());
+  }
+}
+
 TEST_F(HeroField, AGroundChangeWithinTheHoldIsDroppedAndRetakenLater) {
   Start();
   std::vector<std::pair<bool, double>> changes;

@@ -365,7 +365,9 @@ TEST(BuildMenuInGame, APanStartingOnTheOpenListLeavesTheHeroStill) {
   MenuBuild* menu = nullptr;
   ASSERT_TRUE(run.RunUntil(
       [&] { return GameRun::Shown(menu = game.menuGame->buildMenu.Get()); }, 10));
-  run.Press(menu->bTower);
+  run.Frames(30);  // the menu slides in; a press during its intro misses the moving button
+  // The install's A/B answer may show the list already, over its own button.
+  if (!menu->towers->ActiveInHierarchy()) run.Press(menu->bTower);
   ASSERT_TRUE(menu->towers->ActiveInHierarchy());
   Character& hero = *BrimBehaviour::PLAYER()->Character;
   run.Frames(30);  // the hero settles on the ground
