@@ -321,6 +321,7 @@ bool Navigation::CalculatePath(Vec3 from, Vec3 to, int areaMask, NavPath& out) {
     out.endsInsideObstacle = true;
   }
   out.meshGeneration = generation_;
+  out.target = to;
   return true;
 }
 

@@ -78,6 +78,9 @@ struct NavPath {
   bool endsInsideObstacle = false;
   // The mesh the path was planned on (Navigation::MeshGeneration); 0 for a path made by hand.
   std::uint32_t meshGeneration = 0;
+  // Where it was asked to go; the last corner, on the mesh, may stand a little short of it.
+  // Agents measure their stopping distance on the last leg to this. Unset for hand-made paths.
+  std::optional<Vec3> target;
 
   bool IsComplete() const { return status == NavPathStatus::Complete; }
   bool IsValid() const { return status != NavPathStatus::Invalid && !corners.empty(); }
@@ -87,6 +90,7 @@ struct NavPath {
     corners.clear();
     endsInsideObstacle = false;
     meshGeneration = 0;
+    target.reset();
   }
 };
 
@@ -277,6 +281,8 @@ class NavAgent : public Behaviour {
   }
   void SkipReachedCorners(Vec3 position, float reach);
   float RemainingFrom(Vec3 position) const;
+  // What is left to walk before it stands within `stopAt` of where it is going.
+  float LeftToWalk(Vec3 position, float stopAt) const;
   void TurnTowards(Vec3 direction, float dt);
 
   NavPath path_;

@@ -81,6 +81,7 @@ bool NavAgent::SetPath(const NavPath& path) {
   path_.corners.assign(path.corners.begin(), path.corners.end());
   path_.endsInsideObstacle = path.endsInsideObstacle;
   path_.meshGeneration = path.meshGeneration;
+  path_.target = path.target;
   destination_ = path_.corners.back();
   BeginPath(position);
   return true;
@@ -206,7 +207,7 @@ void NavAgent::Step(Navigation& navigation, float dt, Vec3 push, Vec3 sidestep) 
   // standing just out of its own reach.
   const float stopAt = std::max(0.0f, stoppingDistance - kStopInside);
   SkipReachedCorners(from, std::max(0.05f, glm::length(steering_) * dt));
-  const float left = RemainingFrom(from) - stopAt;
+  const float left = LeftToWalk(from, stopAt);
   if (left <= kArrived) {
     arrived_ = true;
     velocity_ = steering_ = kVecZero;
@@ -267,13 +268,22 @@ void NavAgent::Step(Navigation& navigation, float dt, Vec3 push, Vec3 sidestep) 
   steering_ = planar;
   TurnTowards(planar, dt);
 
-  const float remaining = RemainingFrom(moved) - stopAt;
+  const float remaining = LeftToWalk(moved, stopAt);
   if (remaining <= kArrived) {
     arrived_ = true;
     velocity_ = steering_ = kVecZero;
     return;
   }
   WatchProgress(navigation, moved, remaining, dt);
+}
+
+float NavAgent::LeftToWalk(Vec3 position, float stopAt) const {
+  // On the last leg the stopping distance is measured to the target itself, as those who
+  // asked for it measure their reach: one standing just off the mesh (against a wall) may be
+  // in reach before the mesh ends, and the mesh's end is as far as it goes.
+  if (path_.target && nextCorner_ + 1 == path_.corners.size() && !path_.endsInsideObstacle)
+    return std::min(RemainingFrom(position), Distance(position, *path_.target) - stopAt);
+  return RemainingFrom(position) - stopAt;
 }
 
 void NavAgent::TurnTowards(Vec3 direction, float dt) {

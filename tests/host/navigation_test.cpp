@@ -745,6 +745,33 @@ TEST_F(NavigationTest, StalledAgentPlansAgain) {
   EXPECT_EQ(agent.Destination(), Vec3(4, 0, 0));
 }
 
+// Someone standing against a wall is off the mesh, which keeps the agent radius from walls: an
+// agent going for them stops at its stopping distance from them, not from where the mesh ends.
+TEST_F(NavigationTest, TargetAgainstAWallIsInReachAtTheStoppingDistance) {
+  NavGeometry geometry;
+  geometry.AddBox({0, -0.5f, 0}, {20, 1, 20});
+  geometry.AddObstacleBox({0, 1, 0}, {1, 2, 10});  // its east face at x = 0.5
+  Bake(geometry);
+  const Vec3 target{0.75f, 0, 0};
+  ASSERT_TRUE(nav.CalculatePath({6, 0, 0}, target, host::kNavAllAreas, path));
+  ASSERT_EQ(path.status, NavPathStatus::Complete);
+  ASSERT_GT(Flat(path.corners.back(), target), 0.1f) << "the mesh reaches the wall";
+  for (float stopping : {0.0f, 1.5f}) {
+    SCOPED_TRACE("stopping distance " + std::to_string(stopping));
+    auto& object = world.CreateObject("attacker");
+    object.GetTransform().SetPosition({6, 0, 0});
+    auto& agent = object.Add<NavAgent>();
+    agent.stoppingDistance = stopping;
+    ASSERT_TRUE(agent.SetDestination(target));
+    world.Frames(60 * 4, kFrame);
+    const float distance = host::Distance(agent.GetTransform().Position(), target);
+    EXPECT_LE(distance, std::max(stopping, host::Distance(path.corners.back(), target) + 0.01f));
+    EXPECT_GE(distance, stopping - 0.1f);
+    EXPECT_EQ(agent.Velocity(), host::kVecZero);
+    world.DestroyNow(object);
+  }
+}
+
 TEST_F(NavAgentTest, AgentOffTheMeshStaysPut) {
   NavAgent& agent = Spawn({0, 0, 30});
   EXPECT_FALSE(agent.SetDestination({12, 0, 0}));
