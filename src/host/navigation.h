@@ -275,14 +275,16 @@ class NavAgent : public Behaviour {
   // Plans from `position` to the destination; keeps the old path when nothing is found.
   void Replan(Navigation& navigation, Vec3 position);
   // Counts the time it has not come nearer; plans again after too long.
-  void WatchProgress(Navigation& navigation, Vec3 position, float left, float dt);
+  // `remaining` is along the path from `position`, `left` what it still has to walk.
+  void WatchProgress(Navigation& navigation, Vec3 position, float remaining, float left, float dt);
   bool OnFinalLegIntoObstacle() const {
     return path_.endsInsideObstacle && nextCorner_ + 1 == path_.corners.size();
   }
   void SkipReachedCorners(Vec3 position, float reach);
   float RemainingFrom(Vec3 position) const;
-  // What is left to walk before it stands within `stopAt` of where it is going.
-  float LeftToWalk(Vec3 position, float stopAt) const;
+  // What is left to walk before it stands within `stopAt` of where it is going, given what
+  // `remaining` of the path lies ahead of `position`.
+  float LeftToWalk(Vec3 position, float remaining, float stopAt) const;
   void TurnTowards(Vec3 direction, float dt);
 
   NavPath path_;

@@ -111,8 +111,8 @@ void NavAgent::Replan(Navigation& navigation, Vec3 position) {
   BeginPath(position);
 }
 
-void NavAgent::WatchProgress(Navigation& navigation, Vec3 position, float left, float dt) {
-  const float remaining = RemainingFrom(position);
+void NavAgent::WatchProgress(Navigation& navigation, Vec3 position, float remaining, float left,
+                             float dt) {
   if (remaining < closest_ - kProgress || left < 2 * kProgress) {
     closest_ = std::min(closest_, remaining);
     stalledFor_ = 0;
@@ -207,7 +207,7 @@ void NavAgent::Step(Navigation& navigation, float dt, Vec3 push, Vec3 sidestep) 
   // standing just out of its own reach.
   const float stopAt = std::max(0.0f, stoppingDistance - kStopInside);
   SkipReachedCorners(from, std::max(0.05f, glm::length(steering_) * dt));
-  const float left = LeftToWalk(from, stopAt);
+  const float left = LeftToWalk(from, RemainingFrom(from), stopAt);
   if (left <= kArrived) {
     arrived_ = true;
     velocity_ = steering_ = kVecZero;
@@ -268,22 +268,23 @@ void NavAgent::Step(Navigation& navigation, float dt, Vec3 push, Vec3 sidestep) 
   steering_ = planar;
   TurnTowards(planar, dt);
 
-  const float remaining = LeftToWalk(moved, stopAt);
-  if (remaining <= kArrived) {
+  const float remaining = RemainingFrom(moved);
+  const float stillLeft = LeftToWalk(moved, remaining, stopAt);
+  if (stillLeft <= kArrived) {
     arrived_ = true;
     velocity_ = steering_ = kVecZero;
     return;
   }
-  WatchProgress(navigation, moved, remaining, dt);
+  WatchProgress(navigation, moved, remaining, stillLeft, dt);
 }
 
-float NavAgent::LeftToWalk(Vec3 position, float stopAt) const {
+float NavAgent::LeftToWalk(Vec3 position, float remaining, float stopAt) const {
   // On the last leg the stopping distance is measured to the target itself, as those who
   // asked for it measure their reach: one standing just off the mesh (against a wall) may be
   // in reach before the mesh ends, and the mesh's end is as far as it goes.
   if (path_.target && nextCorner_ + 1 == path_.corners.size() && !path_.endsInsideObstacle)
-    return std::min(RemainingFrom(position), Distance(position, *path_.target) - stopAt);
-  return RemainingFrom(position) - stopAt;
+    return std::min(remaining, Distance(position, *path_.target) - stopAt);
+  return remaining - stopAt;
 }
 
 void NavAgent::TurnTowards(Vec3 direction, float dt) {
