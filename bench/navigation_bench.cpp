@@ -1,5 +1,5 @@
-// Path queries, bakes, placed obstacles and agent frames on a map-sized mesh: 60 x 60 units of ground cut by a
-// river with two bridges, a ramp up to a raised yard, and a dozen box obstacles.
+// Path queries, bakes, placed obstacles and agent frames on a map-sized mesh: 60 x 60 units of
+// ground cut by a river with two bridges, a ramp up to a raised yard, and a dozen box obstacles.
 
 #include <benchmark/benchmark.h>
 

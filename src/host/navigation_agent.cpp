@@ -254,8 +254,8 @@ void NavAgent::Step(Navigation& navigation, float dt, Vec3 push, Vec3 sidestep) 
     const float slid = glm::length(Flat(moved - from));
     if (slid > maxStep * 1.0001f) {
       polygon_ = startPolygon;
-      moved = navigation.MoveAlongSurface(polygon_, from, from + Flat(moved - from) * (maxStep / slid),
-                                          areaMask);
+      const Vec3 shorter = from + Flat(moved - from) * (maxStep / slid);
+      moved = navigation.MoveAlongSurface(polygon_, from, shorter, areaMask);
       if (glm::length(Flat(moved - from)) > maxStep * 1.0001f) {
         polygon_ = startPolygon;
         moved = from;

@@ -84,7 +84,8 @@ void Tower::BlockPaths() {
   const host::Transform& transform = GetTransform();
   const host::Vec3 scale = transform.LossyScale();
   const host::Vec3 size = glm::abs(collider->Size() * scale);
-  const host::Vec3 center = transform.Position() + transform.Rotation() * (collider->Center() * scale);
+  const host::Vec3 center =
+      transform.Position() + transform.Rotation() * (collider->Center() * scale);
   navObstacle_ = navigation->AddObstacle({center, size, transform.Rotation()});
 }
 
