@@ -1,5 +1,5 @@
-// Path queries, bakes and agent frames on a map-sized mesh: 60 x 60 units of ground cut by a
-// river with two bridges, a ramp up to a raised yard, and a dozen box obstacles.
+// Path queries, bakes, placed obstacles and agent frames on a map-sized mesh: 60 x 60 units of
+// ground cut by a river with two bridges, a ramp up to a raised yard, and a dozen box obstacles.
 
 #include <benchmark/benchmark.h>
 
@@ -61,6 +61,21 @@ void BM_Bake(benchmark::State& state) {
   state.counters["polygons"] = navigation.PolygonCount();
 }
 BENCHMARK(BM_Bake)->Unit(benchmark::kMillisecond);
+
+// A tower placed and then removed: each cuts the mesh anew, which the next query waits for.
+void BM_PlaceObstacle(benchmark::State& state) {
+  host::Navigation navigation;
+  if (!navigation.Bake(MapGeometry())) return state.SkipWithError("bake failed");
+  const host::NavObstacle tower{{-10, 1, -8}, {1.8f, 2, 1.8f}, host::QuatIdentity()};
+  for (auto _ : state) {
+    const std::uint32_t id = navigation.AddObstacle(tower);
+    benchmark::DoNotOptimize(navigation.SamplePosition({-10, 0, -5}, 1));
+    navigation.RemoveObstacle(id);
+    benchmark::DoNotOptimize(navigation.SamplePosition({-10, 0, -5}, 1));
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_PlaceObstacle)->Unit(benchmark::kMillisecond);
 
 void BM_CalculatePath(benchmark::State& state) {
   host::Navigation navigation;

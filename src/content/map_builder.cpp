@@ -50,7 +50,8 @@ std::string Numbered(const char* what, std::size_t index) {
   return std::string(what) + " " + std::to_string(index + 1);
 }
 
-void BuildGround(host::SceneObject& root, const MapLayout& layout, host::NavGeometry& nav) {
+// What enemies walk on: the ground pieces, with the obstacles cut out.
+void BuildGround(host::SceneObject& root, const MapLayout& layout) {
   host::SceneObject& folder = root.CreateChild("Ground");
   for (std::size_t i = 0; i < layout.ground.size(); ++i) {
     const GroundPiece& piece = layout.ground[i];
@@ -58,11 +59,10 @@ void BuildGround(host::SceneObject& root, const MapLayout& layout, host::NavGeom
     object.GetTransform().SetPosition(piece.center);  // the hero's ground test reads origins
     object.Add<host::BoxCollider>().SetSize(piece.size);
     AddPart(object, "Model", Shape::Box, {0, 0, 0}, piece.size, piece.color);
-    nav.AddBox(piece.center, piece.size);
   }
 }
 
-void BuildObstacles(host::SceneObject& root, const MapLayout& layout, host::NavGeometry& nav) {
+void BuildObstacles(host::SceneObject& root, const MapLayout& layout) {
   host::SceneObject& folder = root.CreateChild("Obstacles");
   for (std::size_t i = 0; i < layout.obstacles.size(); ++i) {
     const Obstacle& obstacle = layout.obstacles[i];
@@ -76,7 +76,6 @@ void BuildObstacles(host::SceneObject& root, const MapLayout& layout, host::NavG
     AddPart(model, "cap", Shape::Box, {0, obstacle.size.y * 0.5f - 0.05f, 0},
             {obstacle.size.x * 0.85f, 0.12f, obstacle.size.z * 0.85f},
             Lighter(obstacle.color, 0.25f));
-    nav.AddObstacleBox(obstacle.center, obstacle.size, turn);
   }
 }
 
@@ -174,14 +173,16 @@ Map& BuildMap(host::Scene& scene, const MapContent& content) {
   Map& map = root.Add<Map>();
   map.waveSet = content.waveSet;
 
-  host::NavGeometry nav;
-  BuildGround(root, layout, nav);
-  BuildObstacles(root, layout, nav);
+  BuildGround(root, layout);
+  BuildObstacles(root, layout);
   BuildWater(root, layout);
   BuildScenery(root, layout);
-  if (!host::Navigation::Of(world).Bake(nav))
-    host::Log::Error("map '" + layout.name + "': the navigation mesh did not bake; enemies will "
-                     "stand still");
+  // Registration refuses a map whose mesh does not bake, so this fails only on a layout that
+  // was never registered.
+  host::Navigation& navigation = host::Navigation::Of(world);
+  if (!navigation.Bake(WalkableGeometry(layout)))
+    host::Log::Error("map '" + layout.name + "': the navigation mesh did not bake (" +
+                     navigation.LastBakeError() + "); enemies will stand still");
 
   Crystal& crystal =
       BuildCrystal(world, &root.GetTransform(), {.maxHealth = layout.crystal.maxHealth});
@@ -234,7 +235,8 @@ MapScenes RegisterMapScenes(host::World& world, host::Assets& assets,
         throw host::AssetError(file, "name",
                                "is \"" + content->layout->name + "\" in the file of the scene \"" +
                                    name + "\"");
-      CheckSpawnersReachCrystal(*content->layout, file);
+      // Without a mesh, or with a spawner cut off from the crystal, a wave could never end.
+      CheckMapNavigation(*content->layout, file);
       host::AsyncSystem::Of(world).RegisterSceneBuilder(
           name, [content](host::Scene& scene) { BuildMap(scene, *content); });
       result.registered.push_back(name);

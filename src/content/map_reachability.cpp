@@ -17,7 +17,7 @@ std::string OneDecimal(float value) {
 
 }  // namespace
 
-host::NavGeometry NavGeometryOf(const MapLayout& layout) {
+host::NavGeometry WalkableGeometry(const MapLayout& layout) {
   host::NavGeometry nav;
   for (const GroundPiece& piece : layout.ground) nav.AddBox(piece.center, piece.size);
   for (const Obstacle& obstacle : layout.obstacles)
@@ -25,14 +25,9 @@ host::NavGeometry NavGeometryOf(const MapLayout& layout) {
   return nav;
 }
 
-std::vector<CutOffSpawner> SpawnersCutOffFromCrystal(const MapLayout& layout) {
+std::vector<CutOffSpawner> SpawnersCutOffFromCrystal(const MapLayout& layout,
+                                                     host::Navigation& navigation) {
   std::vector<CutOffSpawner> cutOff;
-  host::Navigation navigation;
-  if (!navigation.Bake(NavGeometryOf(layout))) {
-    for (std::size_t i = 0; i < layout.spawners.size(); ++i)
-      cutOff.push_back({i, "the navigation mesh does not bake"});
-    return cutOff;
-  }
   host::NavPath path;
   for (std::size_t i = 0; i < layout.spawners.size(); ++i) {
     const host::Vec3 from = layout.spawners[i].position;
@@ -51,8 +46,13 @@ std::vector<CutOffSpawner> SpawnersCutOffFromCrystal(const MapLayout& layout) {
   return cutOff;
 }
 
-void CheckSpawnersReachCrystal(const MapLayout& layout, const std::string& file) {
-  const std::vector<CutOffSpawner> cutOff = SpawnersCutOffFromCrystal(layout);
+void CheckMapNavigation(const MapLayout& layout, const std::string& file) {
+  host::Navigation navigation;
+  if (!navigation.Bake(WalkableGeometry(layout)))
+    throw host::AssetError(file, "ground",
+                           "leaves no navigation mesh for enemies to walk: " +
+                               navigation.LastBakeError());
+  const std::vector<CutOffSpawner> cutOff = SpawnersCutOffFromCrystal(layout, navigation);
   if (cutOff.empty()) return;
   const CutOffSpawner& first = cutOff.front();
   // The scene names spawners from 1, as the map builder does.

@@ -21,10 +21,6 @@ namespace {
 constexpr float kCrystalAimOffset = 2.0f;  // blows at the crystal land on its surface
 constexpr float kTooClose = 0.00001f;
 
-float FlatDistance(const host::Vec3& a, const host::Vec3& b) {
-  return glm::length(host::Vec3(b.x - a.x, 0, b.z - a.z));
-}
-
 Map* CurrentMap() {
   Game* game = BrimBehaviour::GAME();
   return game ? game->map.Get() : nullptr;
@@ -89,14 +85,10 @@ void Enemy::Reset() {
 void Enemy::WalkTo(const Damagable& aimed) {
   host::NavAgent* navAgent = agent();
   if (!navAgent || !settings) return;
-  const host::Vec3 at = aimed.GetTransform().Position();
-  navAgent->SetDestination(at);
-  // The agent stops its stopping distance short of its path's end, the point of the mesh
-  // nearest to `aimed`; the range is measured to `aimed` itself, so the stop comes in by the gap
-  // between the two. Nothing changes for a target on the mesh.
-  float stop = std::sqrt(settings->attackRange);
-  if (navAgent->HasPath()) stop -= FlatDistance(navAgent->Path().corners.back(), at);
-  navAgent->stoppingDistance = std::max(0.0f, stop);
+  // The agent measures its last leg to `aimed` itself, not to the mesh point nearest it, so a
+  // hero standing a little off the mesh is still come within range of.
+  navAgent->SetDestination(aimed.GetTransform().Position());
+  navAgent->stoppingDistance = std::sqrt(settings->attackRange);
 }
 
 void Enemy::FollowPath() {

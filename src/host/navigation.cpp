@@ -91,14 +91,27 @@ Navigation::~Navigation() {
 bool Navigation::Bake(const NavGeometry& geometry, const NavBakeSettings& settings) {
   Clear();
   settings_ = settings;
-  if (!query_->query) {
-    Log::Error("navigation bake failed: out of memory for the path query");
+  bakeError_.clear();
+  // The caller says what the failure means (a map refused, enemies standing still).
+  auto fail = [this](std::string why) {
+    bakeError_ = std::move(why);
     return false;
-  }
+  };
+  if (!query_->query) return fail("out of memory for the path query");
   unsigned char* data = nullptr;
   int size = 0;
-  if (!BuildMeshData(geometry, settings, &data, &size)) return false;
+  std::string why;
+  if (!BuildMeshData(geometry, {}, settings, &data, &size, why)) return fail(why);
+  if (!Install(data, size)) {
+    bakeError_ = "Detour refused the mesh data";
+    return false;
+  }
+  geometry_ = geometry;
+  Log::Info("navigation: baked " + std::to_string(query_->polygonCount) + " polygons");
+  return true;
+}
 
+bool Navigation::Install(unsigned char* data, int size) {
   dtNavMesh* mesh = dtAllocNavMesh();
   if (!mesh) {
     dtFree(data);
@@ -114,21 +127,104 @@ bool Navigation::Bake(const NavGeometry& geometry, const NavBakeSettings& settin
   if (dtStatusFailed(query_->query->init(mesh, kMaxSearchNodes))) {
     dtFreeNavMesh(mesh);
     Log::Error("navigation bake failed: the path query could not take the mesh");
+    // It may have let go of the old mesh: a query left on it must not be used again.
+    if (query_->mesh) query_->query->init(query_->mesh, kMaxSearchNodes);
     return false;
   }
+  query_->DropMesh();
   query_->mesh = mesh;
   const dtMeshHeader* header = static_cast<const dtNavMesh*>(mesh)->getTile(0)->header;
   query_->polygonCount = header->polyCount;
   query_->boundsMin = Vec3(header->bmin[0], header->bmin[1], header->bmin[2]);
   query_->boundsMax = Vec3(header->bmax[0], header->bmax[1], header->bmax[2]);
   ++generation_;
-  Log::Info("navigation: baked " + std::to_string(header->polyCount) + " polygons");
   return true;
 }
 
 void Navigation::Clear() {
   if (query_->mesh) ++generation_;
   query_->DropMesh();
+  geometry_.Clear();
+  placed_.clear();
+  placedChanged_ = false;
+}
+
+// ---- placed obstacles ----
+
+std::uint32_t Navigation::AddObstacle(const NavObstacle& box) {
+  const bool finite = Finite(box.center) && Finite(box.size) && std::isfinite(box.rotation.w) &&
+                      std::isfinite(box.rotation.x) && std::isfinite(box.rotation.y) &&
+                      std::isfinite(box.rotation.z) && glm::length(box.rotation) > 1e-6f;
+  if (!finite || box.size.x < 0 || box.size.y < 0 || box.size.z < 0) {
+    Log::Error("navigation: refused an obstacle with a bad center, size or rotation");
+    return 0;
+  }
+  if (!query_->mesh) {
+    Log::Error("navigation: an obstacle was placed with no mesh to cut it out of");
+    return 0;
+  }
+  const std::uint32_t id = nextObstacleId_++;
+  placed_.push_back({id, {box.center, box.size, glm::normalize(box.rotation)}});
+  placedChanged_ = true;
+  return id;
+}
+
+bool Navigation::RemoveObstacle(std::uint32_t id) {
+  auto found = std::find_if(placed_.begin(), placed_.end(),
+                            [id](const Placed& p) { return p.id == id; });
+  if (found == placed_.end()) return false;
+  placed_.erase(found);
+  placedChanged_ = true;
+  return true;
+}
+
+void Navigation::Refresh() {
+  if (!placedChanged_) return;
+  placedChanged_ = false;
+  if (!query_->mesh) return;
+  unsigned char* data = nullptr;
+  int size = 0;
+  std::string why;
+  // Agents and paths keep the old mesh rather than none when the obstacles leave nothing.
+  if (!BuildMeshData(geometry_, placed_, settings_, &data, &size, why)) {
+    Log::Error("navigation: the placed obstacles are not cut out, the mesh failed to bake: " +
+               why);
+    return;
+  }
+  Install(data, size);
+}
+
+const NavObstacle* Navigation::ObstacleHolding(Vec3 point, float widenedBy) const {
+  const float margin = settings_.agentRadius + 2 * settings_.cellSize + widenedBy;
+  for (const Placed& placed : placed_) {
+    const NavObstacle& box = placed.box;
+    const Vec3 local = glm::inverse(box.rotation) * (point - box.center);
+    const Vec3 half = box.size * 0.5f;
+    if (std::abs(local.x) <= half.x + margin && std::abs(local.z) <= half.z + margin &&
+        local.y >= -half.y - settings_.maxClimb - settings_.cellHeight &&
+        local.y <= half.y + settings_.cellHeight)
+      return &box;
+  }
+  return nullptr;
+}
+
+Vec3 Navigation::ApproachPoint(const NavObstacle& box, Vec3 from, Vec3 target) const {
+  const glm::quat inverse = glm::inverse(box.rotation);
+  const Vec3 half = box.size * 0.5f;
+  const Vec3 start = inverse * (from - box.center);
+  Vec3 local = inverse * (target - box.center);
+  // Out through the side the start lies beyond the most, measured in half-widths.
+  const float outX = half.x > 0 ? std::abs(start.x) / half.x : 0;
+  const float outZ = half.z > 0 ? std::abs(start.z) / half.z : 0;
+  const float clear = settings_.agentRadius + 2 * settings_.cellSize;
+  if (outX >= outZ) {
+    local.x = std::copysign(half.x + clear, start.x);
+    local.z = std::clamp(local.z, -half.z, half.z);
+  } else {
+    local.z = std::copysign(half.z + clear, start.z);
+    local.x = std::clamp(local.x, -half.x, half.x);
+  }
+  return box.center + box.rotation * local;
 }
 
 bool Navigation::HasMesh() const { return query_->mesh != nullptr; }
@@ -166,6 +262,7 @@ Vec3 SearchExtents(const NavBakeSettings& s) {
 
 bool Navigation::CalculatePath(Vec3 from, Vec3 to, int areaMask, NavPath& out) {
   out.Clear();
+  Refresh();
   Query& q = *query_;
   if (!q.mesh || !Finite(from) || !Finite(to)) return false;
   q.UseMask(areaMask);
@@ -174,8 +271,11 @@ bool Navigation::CalculatePath(Vec3 from, Vec3 to, int areaMask, NavPath& out) {
   Vec3 start{0, 0, 0};
   const dtPolyRef startRef = q.Nearest(from, extents, start);
   if (!startRef) return false;
+  // A target standing on a placed obstacle is reached at the obstacle's edge, on the near side.
+  const NavObstacle* holder = ObstacleHolding(to);
+  const Vec3 approach = holder ? ApproachPoint(*holder, start, to) : to;
   Vec3 end{0, 0, 0};
-  const dtPolyRef endRef = q.NearestAnywhere(to, extents, end);
+  const dtPolyRef endRef = q.NearestAnywhere(approach, extents, end);
   if (!endRef) return false;
 
   int polygonCount = 0;
@@ -198,14 +298,24 @@ bool Navigation::CalculatePath(Vec3 from, Vec3 to, int areaMask, NavPath& out) {
   for (int i = 0; i < cornerCount; ++i)
     out.corners[i] = Vec3(q.corners[i * 3], q.corners[i * 3 + 1], q.corners[i * 3 + 2]);
 
-  // The path reaching the end polygon is not enough: the target must stand on it.
-  const bool targetOnMesh = HorizontalDistance(to, end) <= ReachTolerance() &&
-                            std::abs(to.y - end.y) <= settings_.maxClimb + settings_.cellHeight;
+  // The path reaching the end polygon is not enough: the target must stand on it, or on an
+  // obstacle whose edge the path gets to.
+  const bool nearEnough = holder ? ObstacleHolding(end, ReachTolerance()) == holder
+                                 : HorizontalDistance(to, end) <= ReachTolerance();
+  const bool targetOnMesh =
+      nearEnough && std::abs(to.y - end.y) <= settings_.maxClimb + settings_.cellHeight;
   out.status = !partial && targetOnMesh ? NavPathStatus::Complete : NavPathStatus::Partial;
+  if (holder && out.status == NavPathStatus::Complete) {
+    out.corners.push_back({to.x, end.y, to.z});
+    out.endsInsideObstacle = true;
+  }
+  out.meshGeneration = generation_;
+  out.target = to;
   return true;
 }
 
 std::optional<Vec3> Navigation::SamplePosition(Vec3 point, float maxDistance, int areaMask) {
+  Refresh();
   Query& q = *query_;
   if (!q.mesh || !Finite(point) || !(maxDistance >= 0) || !std::isfinite(maxDistance))
     return std::nullopt;
@@ -217,6 +327,7 @@ std::optional<Vec3> Navigation::SamplePosition(Vec3 point, float maxDistance, in
 }
 
 std::uint64_t Navigation::FindPolygon(Vec3 point, int areaMask, Vec3& onMesh) {
+  Refresh();
   Query& q = *query_;
   if (!q.mesh || !Finite(point)) return 0;
   q.UseMask(areaMask);
@@ -263,6 +374,7 @@ void Navigation::Unregister(NavAgent& agent) {
 }
 
 void Navigation::Advance(World& world) {
+  Refresh();
   const float dt = world.GetTime().Delta();
   if (!query_->mesh) {
     for (NavAgent* agent : agents_) agent->velocity_ = kVecZero;
@@ -270,7 +382,8 @@ void Navigation::Advance(World& world) {
   }
   if (!(dt > 0)) return;
   ComputePushes(dt);
-  for (std::size_t i = 0; i < agents_.size(); ++i) agents_[i]->Step(*this, dt, pushes_[i]);
+  for (std::size_t i = 0; i < agents_.size(); ++i)
+    agents_[i]->Step(*this, dt, pushes_[i], sidesteps_[i]);
 }
 
 }  // namespace host

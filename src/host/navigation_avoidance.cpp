@@ -1,4 +1,4 @@
-// Keeps walking agents from standing in each other: each steps aside from those it is closing
+// Keeps walking agents from standing in each other: each steers aside from those it is closing
 // in on, and is shoved out of any it overlaps. A grid over the mesh keeps a frame of thousands
 // cheap.
 
@@ -28,6 +28,7 @@ void Navigation::ComputePushes(float dt) {
   const std::size_t count = agents_.size();
   walkers_.resize(count);
   pushes_.assign(count, kVecZero);
+  sidesteps_.assign(count, kVecZero);
   float maxRadius = 0, maxLookAhead = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const NavAgent& agent = *agents_[i];
@@ -135,7 +136,11 @@ void Navigation::ComputePushes(float dt) {
       }
     }
     const float limit = std::max(0.0f, agent.speed) * dt;
-    Vec3 push = shove + sidestep * limit;
+    // Stepping aside is part of the agent's own walk (it steers, and keeps to its speed); only
+    // the shove out of an overlap moves it from outside.
+    const float sidestepLength = glm::length(sidestep);
+    sidesteps_[i] = sidestepLength > 1 ? sidestep / sidestepLength : sidestep;
+    Vec3 push = shove;
     // A shove against the way it walks turns into a step to its right instead of a stop.
     const float against = glm::dot(push, heading);
     if (against < 0) push += heading * -against + right * -against;

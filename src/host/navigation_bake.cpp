@@ -49,19 +49,19 @@ struct RecastFree {
 template <class T>
 using RecastPtr = std::unique_ptr<T, RecastFree>;
 
-bool Fail(const std::string& what, const BakeContext* context = nullptr) {
-  std::string text = "navigation bake failed: " + what;
-  if (context && !context->LastError().empty()) text += " (" + context->LastError() + ")";
-  Log::Error(text);
+// Says why in `error` (what, and Recast's own words when it had any) and returns false.
+bool SayWhy(std::string& error, const std::string& what, const BakeContext* context = nullptr) {
+  error = what;
+  if (context && !context->LastError().empty()) error += " (" + context->LastError() + ")";
   return false;
 }
 
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-bool CheckSettings(const NavBakeSettings& s) {
-  auto bad = [](const char* name, float value, const char* expected) {
-    return Fail(std::string("setting ") + name + " is " + std::to_string(value) + ", expected " +
-                expected);
+bool CheckSettings(const NavBakeSettings& s, std::string& error) {
+  auto bad = [&error](const char* name, float value, const char* expected) {
+    return SayWhy(error, std::string("setting ") + name + " is " + std::to_string(value) +
+                           ", expected " + expected);
   };
   if (!(s.cellSize > 0) || !std::isfinite(s.cellSize)) return bad("cellSize", s.cellSize, "> 0");
   if (!(s.cellHeight > 0) || !std::isfinite(s.cellHeight))
@@ -79,7 +79,16 @@ bool CheckSettings(const NavBakeSettings& s) {
   return true;
 }
 
-bool CheckGeometry(const NavGeometry& g) {
+bool CheckObstacle(const NavObstacle& o, const std::string& name, std::string& error) {
+  if (!Finite(o.center) || !Finite(o.size) || o.size.x < 0 || o.size.y < 0 || o.size.z < 0 ||
+      !std::isfinite(o.rotation.w) || !std::isfinite(o.rotation.x) ||
+      !std::isfinite(o.rotation.y) || !std::isfinite(o.rotation.z))
+    return SayWhy(error, name + " has a bad center, size or rotation");
+  return true;
+}
+
+bool CheckGeometry(const NavGeometry& g, std::string& error) {
+  auto Fail = [&error](const std::string& what) { return SayWhy(error, what); };
   if (g.indices.empty()) return Fail("the geometry has no triangles");
   if (g.indices.size() % 3 != 0)
     return Fail("the geometry has " + std::to_string(g.indices.size()) +
@@ -98,11 +107,8 @@ bool CheckGeometry(const NavGeometry& g) {
     if (area != kNavNotWalkable && (area < 0 || area >= kNavAreaCount))
       return Fail("triangle " + std::to_string(i) + " has area id " + std::to_string(area));
   }
-  for (std::size_t i = 0; i < g.obstacles.size(); ++i) {
-    const NavObstacle& o = g.obstacles[i];
-    if (!Finite(o.center) || !Finite(o.size) || o.size.x < 0 || o.size.y < 0 || o.size.z < 0)
-      return Fail("obstacle " + std::to_string(i) + " has a bad center or size");
-  }
+  for (std::size_t i = 0; i < g.obstacles.size(); ++i)
+    if (!CheckObstacle(g.obstacles[i], "obstacle " + std::to_string(i), error)) return false;
   return true;
 }
 
@@ -147,11 +153,15 @@ int ObstacleOutline(const NavObstacle& o, std::array<float, 8 * 3>& verts, float
 
 }  // namespace
 
-bool Navigation::BuildMeshData(const NavGeometry& geometry, const NavBakeSettings& s,
-                               unsigned char** data, int* size) {
+bool Navigation::BuildMeshData(const NavGeometry& geometry, std::span<const Placed> placed,
+                               const NavBakeSettings& s, unsigned char** data, int* size,
+                               std::string& error) {
   *data = nullptr;
   *size = 0;
-  if (!CheckSettings(s) || !CheckGeometry(geometry)) return false;
+  if (!CheckSettings(s, error) || !CheckGeometry(geometry, error)) return false;
+  auto Fail = [&error](const std::string& what, const BakeContext* context = nullptr) {
+    return SayWhy(error, what, context);
+  };
 
   BakeContext context;
   const int vertexCount = static_cast<int>(geometry.vertices.size());
@@ -207,14 +217,16 @@ bool Navigation::BuildMeshData(const NavGeometry& geometry, const NavBakeSetting
   solid.reset();
 
   // Before erosion, so agents keep their radius from obstacles too.
-  for (const NavObstacle& obstacle : geometry.obstacles) {
+  auto cutOut = [&](const NavObstacle& obstacle) {
     std::array<float, 8 * 3> outline{};
     float minY = 0, maxY = 0;
     const int count = ObstacleOutline(obstacle, outline, minY, maxY);
-    if (count < 3) continue;
+    if (count < 3) return;
     rcMarkConvexPolyArea(&context, outline.data(), count, minY - config.ch, maxY + 2 * config.ch,
                          RC_NULL_AREA, *open);
-  }
+  };
+  for (const NavObstacle& obstacle : geometry.obstacles) cutOut(obstacle);
+  for (const Placed& obstacle : placed) cutOut(obstacle.box);
   if (config.walkableRadius > 0 && !rcErodeWalkableArea(&context, config.walkableRadius, *open))
     return Fail("eroding by the agent radius", &context);
   if (!rcBuildDistanceField(&context, *open)) return Fail("building the distance field", &context);

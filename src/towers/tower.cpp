@@ -4,6 +4,7 @@
 #include "core/map.h"
 #include "host/animation.h"
 #include "host/log.h"
+#include "host/navigation.h"
 #include "host/physics.h"
 #include "host/render.h"
 #include "host/ui.h"
@@ -71,6 +72,28 @@ void Tower::Place() {
     brain->Activate();
   else
     host::Log::Error("tower '" + Owner().Name() + "' is placed with no brain: it never acts");
+  BlockPaths();
+}
+
+void Tower::BlockPaths() {
+  UnblockPaths();
+  const auto* collider = Get<host::BoxCollider>();
+  auto* navigation = GetWorld().GetSystem<host::Navigation>();
+  // Nothing solid to walk round, or no mesh to walk on (a level built without one).
+  if (!collider || !navigation || !navigation->HasMesh()) return;
+  const host::Transform& transform = GetTransform();
+  const host::Vec3 scale = transform.LossyScale();
+  const host::Vec3 size = glm::abs(collider->Size() * scale);
+  const host::Vec3 center =
+      transform.Position() + transform.Rotation() * (collider->Center() * scale);
+  navObstacle_ = navigation->AddObstacle({center, size, transform.Rotation()});
+}
+
+void Tower::UnblockPaths() {
+  if (navObstacle_ == 0) return;
+  if (auto* navigation = GetWorld().GetSystem<host::Navigation>())
+    navigation->RemoveObstacle(navObstacle_);
+  navObstacle_ = 0;
 }
 
 void Tower::SetRenderers(const std::shared_ptr<host::Material>& material) {
@@ -93,10 +116,12 @@ void Tower::OnDeath() {
     brain->Deactivate();
   }
   TowerManager::RemoveTower(*this);
+  UnblockPaths();
 }
 
 void Tower::OnDestroyed() {
   TowerManager::RemoveTower(*this);
+  UnblockPaths();
   Damagable::OnDestroyed();
 }
 

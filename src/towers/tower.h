@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -53,12 +54,17 @@ class Tower : public Damagable {
 
  private:
   void SetupTower();
+  // Cuts the tower's footprint out of the navigation mesh, so enemies and the hero's paths go
+  // round it; gives it back when the tower dies or goes.
+  void BlockPaths();
+  void UnblockPaths();
 
   host::Ref<TowerBrain> ai_;
   host::Ref<host::Animator> animator_;
   std::vector<host::Ref<LookAtTarget>> pivots_;
   std::vector<host::Ref<host::Renderer>> _renderers;
   std::shared_ptr<host::Material> _baseMaterial;
+  std::uint32_t navObstacle_ = 0;  // 0: not on the mesh
 };
 
 }  // namespace shardkeep

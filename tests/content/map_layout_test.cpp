@@ -161,6 +161,31 @@ TEST_F(MapsFolder, ABrokenMapIsReportedAtRegistrationAndItsSceneFailsToLoad) {
   EXPECT_EQ(world.FindScene("Map2"), nullptr);
 }
 
+TEST_F(MapsFolder, AMapWhoseGroundLeavesNoNavigationMeshIsRefusedWithTheReason) {
+  Copy("maps/Map1.json");
+  // Ground too wide to bake at the mesh's resolution: the file reads, but enemies would never
+  // walk.
+  std::string text = host::Assets(root).Text("maps/Map1.json");
+  const std::string size = R"("size": [12, 1, 42])";
+  ASSERT_NE(text.find(size), std::string::npos);
+  text.replace(text.find(size), size.size(), R"("size": [450, 1, 450])");
+  Write("maps/Map2.json", [&] {
+    std::string copy = text;
+    copy.replace(copy.find("\"Map1\""), 6, "\"Map2\"");
+    return copy;
+  }());
+  host::World world;
+  host::Assets assets{root};
+  host::LogCapture log;
+  const MapScenes scenes = RegisterMapScenes(world, assets, {"Map1", "Map2"});
+  EXPECT_EQ(scenes.registered, std::vector<std::string>{"Map1"});
+  ASSERT_EQ(scenes.errors.size(), 1u);
+  EXPECT_NE(scenes.errors[0].find("maps/Map2.json: ground:"), std::string::npos)
+      << scenes.errors[0];
+  EXPECT_NE(scenes.errors[0].find("too large; raise cellSize"), std::string::npos)
+      << scenes.errors[0];
+}
+
 TEST_F(MapsFolder, AMapFileNamingAnotherSceneIsRefused) {
   Copy("maps/Map1.json");
   fs::copy_file(root / "maps/Map1.json", root / "maps/Map2.json");

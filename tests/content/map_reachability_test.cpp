@@ -24,7 +24,9 @@ MapLayout ShippedLayout(const std::string& name, const std::function<void(Json&)
 
 std::vector<std::size_t> CutOffIndices(const MapLayout& layout) {
   std::vector<std::size_t> indices;
-  for (const CutOffSpawner& spawner : SpawnersCutOffFromCrystal(layout))
+  host::Navigation navigation;
+  EXPECT_TRUE(navigation.Bake(WalkableGeometry(layout)));
+  for (const CutOffSpawner& spawner : SpawnersCutOffFromCrystal(layout, navigation))
     indices.push_back(spawner.index);
   return indices;
 }
@@ -35,7 +37,7 @@ TEST(MapReachability, EveryShippedSpawnerReachesItsCrystal) {
     SCOPED_TRACE(name);
     const MapLayout layout = ShippedLayout(name);
     EXPECT_EQ(CutOffIndices(layout), std::vector<std::size_t>{});
-    EXPECT_NO_THROW(CheckSpawnersReachCrystal(layout, "maps/" + std::string(name) + ".json"));
+    EXPECT_NO_THROW(CheckMapNavigation(layout, "maps/" + std::string(name) + ".json"));
   }
 }
 
@@ -76,7 +78,7 @@ TEST(MapReachability, ASpawnerWithNoWayToTheCrystalIsNamed) {
     EXPECT_EQ(CutOffIndices(layout), c.cutOff);
     const std::string file = "maps/" + std::string(c.map) + ".json";
     try {
-      CheckSpawnersReachCrystal(layout, file);
+      CheckMapNavigation(layout, file);
       ADD_FAILURE() << "the map was let through";
     } catch (const host::AssetError& error) {
       const std::string spawner = std::to_string(c.cutOff.front());

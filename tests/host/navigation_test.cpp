@@ -230,6 +230,139 @@ TEST_F(NavigationTest, SamplePositionFindsTheNearestPointWithinReach) {
   EXPECT_TRUE(nav.SamplePosition({0, 0, 0}, 0.5f, 1 << kBridgeArea).has_value());
 }
 
+// ---- placed obstacles ----
+
+// A tower-sized box in the way of a straight walk across open ground.
+const host::NavObstacle kTower{{0, 1, 0}, {1.8f, 2, 1.8f}, host::QuatIdentity()};
+
+// How far `point` stands from the box's footprint, seen from above.
+float FromFootprint(const host::NavObstacle& box, Vec3 point) {
+  const Vec3 local = glm::inverse(box.rotation) * (point - box.center);
+  return std::hypot(std::max(0.0f, std::abs(local.x) - box.size.x / 2),
+                    std::max(0.0f, std::abs(local.z) - box.size.z / 2));
+}
+
+// No point of the path comes within `clearance` of the box's footprint.
+void ExpectPathAround(const NavPath& path, const host::NavObstacle& box, float clearance) {
+  for (std::size_t i = 1; i < path.corners.size(); ++i) {
+    for (int k = 0; k <= 40; ++k) {
+      const Vec3 p = glm::mix(path.corners[i - 1], path.corners[i], k / 40.0f);
+      EXPECT_GE(FromFootprint(box, p), clearance) << "at (" << p.x << ", " << p.z << ")";
+    }
+  }
+}
+
+TEST_F(NavigationTest, PlacedObstacleIsWalkedRoundUntilItIsRemoved) {
+  NavGeometry geometry;
+  geometry.AddBox({0, -0.5f, 0}, {20, 1, 20});
+  Bake(geometry);
+  const Vec3 from{-6, 0, 0.3f}, to{6, 0, 0.3f};
+  ASSERT_TRUE(nav.CalculatePath(from, to, host::kNavAllAreas, path));
+  ASSERT_EQ(path.corners.size(), 2u);
+  const std::uint32_t before = nav.MeshGeneration();
+
+  const std::uint32_t id = nav.AddObstacle(kTower);
+  EXPECT_NE(id, 0u);
+  EXPECT_EQ(nav.ObstacleCount(), 1u);
+  ASSERT_TRUE(nav.CalculatePath(from, to, host::kNavAllAreas, path));
+  EXPECT_NE(nav.MeshGeneration(), before);
+  EXPECT_EQ(path.status, NavPathStatus::Complete);
+  EXPECT_GE(path.corners.size(), 3u);
+  // The agent radius is kept from it, less what outlining the mesh rounds off.
+  ExpectPathAround(path, kTower, 0.1f);
+  EXPECT_FALSE(nav.SamplePosition({0, 0, 0}, 0.5f).has_value());
+
+  EXPECT_TRUE(nav.RemoveObstacle(id));
+  EXPECT_FALSE(nav.RemoveObstacle(id));
+  EXPECT_EQ(nav.ObstacleCount(), 0u);
+  ASSERT_TRUE(nav.CalculatePath(from, to, host::kNavAllAreas, path));
+  EXPECT_EQ(path.corners.size(), 2u);
+
+  // A new bake is a new map: what was placed on the old one is gone.
+  nav.AddObstacle(kTower);
+  Bake(geometry);
+  EXPECT_EQ(nav.ObstacleCount(), 0u);
+  ASSERT_TRUE(nav.CalculatePath(from, to, host::kNavAllAreas, path));
+  EXPECT_EQ(path.corners.size(), 2u);
+
+  host::LogCapture capture;
+  EXPECT_EQ(nav.AddObstacle({{0, 1, 0}, {-1, 2, 1}, host::QuatIdentity()}), 0u);
+  nav.Clear();
+  EXPECT_EQ(nav.AddObstacle(kTower), 0u);
+  EXPECT_EQ(capture.Errors().size(), 2u);
+}
+
+// What stands on a placed obstacle (a tower under attack) is reached at the obstacle's edge on
+// the side it is approached from, and the agent walks on until its stopping distance.
+TEST_F(NavigationTest, TargetOnAPlacedObstacleIsReachedFromTheNearSide) {
+  NavGeometry geometry;
+  geometry.AddBox({0, -0.5f, 0}, {20, 1, 20});
+  Bake(geometry);
+  nav.AddObstacle(kTower);
+  struct Case {
+    const char* name;
+    Vec3 from;
+  };
+  const Case cases[] = {
+      {"from the west", {-6, 0, 0.5f}},
+      {"from the north-east", {5, 0, 6}},
+      {"from the south", {0.4f, 0, -7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(nav.CalculatePath(c.from, {0, 0, 0}, host::kNavAllAreas, path));
+    EXPECT_EQ(path.status, NavPathStatus::Complete);
+    EXPECT_TRUE(path.endsInsideObstacle);
+    EXPECT_LT(Flat(path.corners.back(), {0, 0, 0}), 1e-3f);
+    // The last point on the mesh is on the near side: the path never goes round the box.
+    const Vec3 edge = path.corners[path.corners.size() - 2];
+    EXPECT_LT(Flat(edge, {0, 0, 0}), 2.0f);
+    EXPECT_LT(path.Length(), Flat(c.from, {0, 0, 0}) + 0.5f);
+
+    for (float stopping : {1.26f, 1.96f}) {
+      auto& object = world.CreateObject("attacker");
+      object.GetTransform().SetPosition(c.from);
+      auto& agent = object.Add<NavAgent>();
+      agent.stoppingDistance = stopping;
+      ASSERT_TRUE(agent.SetDestination({0, 0, 0}));
+      world.Frames(60 * 5, kFrame);
+      const Vec3 at = agent.GetTransform().Position();
+      EXPECT_LE(host::Distance(at, {0, 0, 0}), stopping) << "stopping " << stopping;
+      EXPECT_GT(FromFootprint(kTower, at), 0.2f) << "stopping " << stopping;
+      EXPECT_EQ(agent.Velocity(), host::kVecZero);
+      world.DestroyNow(object);
+    }
+  }
+}
+
+// An obstacle placed across the way of agents already walking: they go round it, whether they
+// planned their path themselves or were handed one planned before it was there.
+TEST_F(NavigationTest, AgentsAlreadyWalkingGoRoundAnObstaclePlacedInTheirWay) {
+  NavGeometry geometry;
+  geometry.AddBox({0, -0.5f, 0}, {20, 1, 20});
+  Bake(geometry);
+  NavPath early;
+  ASSERT_TRUE(nav.CalculatePath({-6, 0, -0.2f}, {6, 0, -3}, host::kNavAllAreas, early));
+  auto& planner = world.CreateObject("planner").Add<NavAgent>();
+  planner.GetTransform().SetPosition({-6, 0, 0.2f});
+  ASSERT_TRUE(planner.SetDestination({6, 0, 3}));
+  world.Frames(30, kFrame);
+  const host::NavObstacle wall{{0, 1, 0}, {1, 2, 6}, host::QuatIdentity()};
+  nav.AddObstacle(wall);
+  world.Frames(2, kFrame);
+  auto& late = world.CreateObject("late").Add<NavAgent>();
+  late.GetTransform().SetPosition({-6, 0, -0.2f});
+  ASSERT_TRUE(late.SetPath(early));
+  for (int frame = 0; frame < 60 * 8; ++frame) {
+    world.Frame(kFrame);
+    for (NavAgent* agent : {&planner, &late})
+      ASSERT_GE(FromFootprint(wall, agent->GetTransform().Position()), 0.1f)
+          << agent->Owner().Name() << " walked into the wall, frame " << frame;
+  }
+  EXPECT_LT(Flat(planner.GetTransform().Position(), {6, 0, 3}), 0.05f);
+  EXPECT_LT(Flat(late.GetTransform().Position(), {6, 0, -3}), 0.05f);
+}
+
 // ---- bakes that fail ----
 
 TEST_F(NavigationTest, FailedBakeNamesTheProblemAndLeavesNoMesh) {
@@ -266,9 +399,8 @@ TEST_F(NavigationTest, FailedBakeNamesTheProblemAndLeavesNoMesh) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Bake(Grounds(true));
-    host::LogCapture capture;
     EXPECT_FALSE(nav.Bake(c.geometry, c.settings));
-    EXPECT_TRUE(capture.ContainsError(c.expected)) << testing::PrintToString(capture.Errors());
+    EXPECT_NE(nav.LastBakeError().find(c.expected), std::string::npos) << nav.LastBakeError();
     EXPECT_FALSE(nav.HasMesh());
     EXPECT_EQ(nav.PolygonCount(), 0);
     EXPECT_FALSE(nav.CalculatePath({-12, 0, 0}, {12, 0, 0}, host::kNavAllAreas, path));
@@ -548,6 +680,95 @@ TEST_F(NavAgentTest, WalkersPutOnOneSpotSpreadOut) {
   ASSERT_TRUE(second.SetDestination({-4, 0, 0}));
   world.Frames(30, kFrame);
   EXPECT_GT(Flat(PositionOf(first), PositionOf(second)), 0.5f);
+}
+
+// A crowd bunched behind a wall, all heading for the same spot beyond its end: the shoving and
+// stepping aside round the wall's end must never carry anyone past its own speed, and nobody
+// is left stuck behind the wall.
+TEST_F(NavigationTest, CrowdPushedRoundAWallNeverOutrunsItsSpeed) {
+  NavGeometry geometry;
+  geometry.AddBox({0, -0.5f, 0}, {30, 1, 30});
+  geometry.AddObstacleBox({0, 1, -3}, {1, 2, 18});  // x -0.5..0.5, z -12..6
+  Bake(geometry);
+  std::vector<NavAgent*> crowd;
+  for (int i = 0; i < 24; ++i) {
+    auto& object = world.CreateObject("runner");
+    object.GetTransform().SetPosition({-3.0f - 0.5f * (i % 6), 0, -2.0f + 0.5f * (i / 6)});
+    auto& agent = object.Add<NavAgent>();
+    agent.speed = 4.2f;
+    agent.acceleration = 14;
+    agent.radius = 0.35f;
+    agent.stoppingDistance = 1.3f;
+    crowd.push_back(&agent);
+  }
+  for (NavAgent* agent : crowd) ASSERT_TRUE(agent->SetDestination({4, 0, -2}));
+  std::vector<Vec3> before;
+  for (NavAgent* agent : crowd) before.push_back(agent->GetTransform().Position());
+  float topSpeed = 0, topVelocity = 0;
+  for (int frame = 0; frame < 60 * 12; ++frame) {
+    world.Frame(kFrame);
+    for (std::size_t i = 0; i < crowd.size(); ++i) {
+      const Vec3 now = crowd[i]->GetTransform().Position();
+      topSpeed = std::max(topSpeed, Flat(before[i], now) / kFrame);
+      topVelocity = std::max(topVelocity, glm::length(crowd[i]->Velocity()));
+      before[i] = now;
+    }
+  }
+  EXPECT_LE(topSpeed, 4.2f + 1e-3f);
+  EXPECT_LE(topVelocity, 4.2f + 1e-3f);
+  // Round the wall's end at z = 6 and in a heap around the spot; none left on the west side.
+  for (std::size_t i = 0; i < crowd.size(); ++i)
+    EXPECT_GT(before[i].x, 0.5f) << "agent " << i << " at (" << before[i].x << ", " << before[i].z
+                                 << ")";
+}
+
+// Pressed against a wall by a path that runs straight through it, an agent gives up the path
+// and plans its own way to where the path ends.
+TEST_F(NavigationTest, StalledAgentPlansAgain) {
+  NavGeometry geometry;
+  geometry.AddBox({0, -0.5f, 0}, {30, 1, 30});
+  geometry.AddObstacleBox({0, 1, 0}, {1, 2, 12});  // x -0.5..0.5, z -6..6
+  Bake(geometry);
+  auto& object = world.CreateObject("walker");
+  object.GetTransform().SetPosition({-4, 0, 0});
+  auto& agent = object.Add<NavAgent>();
+  NavPath straight;
+  straight.status = NavPathStatus::Complete;
+  straight.corners = {{-4, 0, 0}, {4, 0, 0}};
+  ASSERT_TRUE(agent.SetPath(straight));
+  world.Frames(60, kFrame);
+  // Stuck at the wall, still on the given path.
+  EXPECT_LT(agent.GetTransform().Position().x, -0.5f);
+  world.Frames(60 * 8, kFrame);
+  EXPECT_LT(Flat(agent.GetTransform().Position(), {4, 0, 0}), 0.05f);
+  EXPECT_EQ(agent.Destination(), Vec3(4, 0, 0));
+}
+
+// Someone standing against a wall is off the mesh, which keeps the agent radius from walls: an
+// agent going for them stops at its stopping distance from them, not from where the mesh ends.
+TEST_F(NavigationTest, TargetAgainstAWallIsInReachAtTheStoppingDistance) {
+  NavGeometry geometry;
+  geometry.AddBox({0, -0.5f, 0}, {20, 1, 20});
+  geometry.AddObstacleBox({0, 1, 0}, {1, 2, 10});  // its east face at x = 0.5
+  Bake(geometry);
+  const Vec3 target{0.75f, 0, 0};
+  ASSERT_TRUE(nav.CalculatePath({6, 0, 0}, target, host::kNavAllAreas, path));
+  ASSERT_EQ(path.status, NavPathStatus::Complete);
+  ASSERT_GT(Flat(path.corners.back(), target), 0.1f) << "the mesh reaches the wall";
+  for (float stopping : {0.0f, 1.5f}) {
+    SCOPED_TRACE("stopping distance " + std::to_string(stopping));
+    auto& object = world.CreateObject("attacker");
+    object.GetTransform().SetPosition({6, 0, 0});
+    auto& agent = object.Add<NavAgent>();
+    agent.stoppingDistance = stopping;
+    ASSERT_TRUE(agent.SetDestination(target));
+    world.Frames(60 * 4, kFrame);
+    const float distance = host::Distance(agent.GetTransform().Position(), target);
+    EXPECT_LE(distance, std::max(stopping, host::Distance(path.corners.back(), target) + 0.01f));
+    EXPECT_GE(distance, stopping - 0.1f);
+    EXPECT_EQ(agent.Velocity(), host::kVecZero);
+    world.DestroyNow(object);
+  }
 }
 
 TEST_F(NavAgentTest, AgentOffTheMeshStaysPut) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/log.h"
+#include "host/navigation.h"
 #include "tower_field.h"
 
 namespace shardkeep::testing {
@@ -138,6 +139,55 @@ TEST(TowerPlace, RegistersSwitchesCollidersOnRestoresTheLookAndStartsIdleUnderTh
   EXPECT_NEAR(glm::length(now - position), 0, 1e-5f);
   EXPECT_NEAR(std::abs(glm::dot(unit.transform().Rotation(), rotation)), 1, 1e-5f);
   EXPECT_TRUE(unit.brain.In<TIdle>());
+}
+
+
+// A placed tower is cut out of the navigation mesh, so paths go round it, until it dies or
+// is destroyed.
+TEST(TowerPlace, BlocksPathsWhileItStands) {
+  TowerField field;
+  host::Navigation& navigation = host::Navigation::Of(field.world);
+  host::NavGeometry ground;
+  ground.AddBox({0, -0.5f, 0}, {20, 1, 20});
+  ASSERT_TRUE(navigation.Bake(ground));
+  const Vec3 west{-6, 0, 0.3f}, east{6, 0, 0.3f};
+  host::NavPath path;
+  auto place = [&field](Vec3 at) -> Tower& {
+    TestTower* carried = nullptr;
+    {
+      host::World::Batch batch(field.world);
+      carried = &field.MakeTower(Kind(), at);
+      auto& collider = carried->tower.Owner().Add<host::BoxCollider>();
+      collider.SetSize({1.8f, 2, 1.8f});
+      collider.SetCenter({0, 1, 0});
+      collider.SetEnabled(false);
+    }
+    field.world.Frame(kFrame);
+    carried->tower.Place();
+    return carried->tower;
+  };
+  struct Case {
+    const char* name;
+    void (*end)(TowerField&, Tower&);
+  };
+  const Case cases[] = {
+      {"killed", [](TowerField&, Tower& tower) { tower.TakeDamages(1000); }},
+      {"destroyed", [](TowerField& f, Tower& tower) { f.world.DestroyNow(tower.Owner()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tower& tower = place({0, 0, 0});
+    EXPECT_EQ(navigation.ObstacleCount(), 1u);
+    ASSERT_TRUE(navigation.CalculatePath(west, east, host::kNavAllAreas, path));
+    EXPECT_GE(path.corners.size(), 3u) << "straight through the tower";
+    for (std::size_t i = 1; i + 1 < path.corners.size(); ++i)
+      EXPECT_GT(std::abs(path.corners[i].z), 0.9f) << "corner " << i << " at z "
+                                                   << path.corners[i].z;
+    c.end(field, tower);
+    EXPECT_EQ(navigation.ObstacleCount(), 0u);
+    ASSERT_TRUE(navigation.CalculatePath(west, east, host::kNavAllAreas, path));
+    EXPECT_EQ(path.corners.size(), 2u);
+  }
 }
 
 }  // namespace
