@@ -28,7 +28,7 @@ bool TAttack::TargetInRange() const {
   if (!tower.settings) return false;
   const float d2 = host::SquaredDistance(tower.target->GetTransform().Position(),
                                          tower.GetTransform().Position());
-  return tower.settings->innerRange <= d2 && d2 <= tower.settings->range;
+  return tower.settings->InRing(d2);
 }
 
 bool TAttack::CheckIfCanAttack() const {

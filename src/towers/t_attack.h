@@ -20,7 +20,7 @@ class TAttack : public AState<Tower> {
   // False from the animation trigger until the cooldown after the shot has ended.
   bool canAttack() const { return _canAttack; }
   bool CheckIfCanAttack() const;
-  // innerRange <= d² <= range, both inclusive. Requires a target.
+  // The target is in the tower's ring (TowerData::InRing). Requires a target.
   bool TargetInRange() const;
 
  protected:

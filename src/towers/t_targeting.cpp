@@ -47,7 +47,7 @@ Enemy* TTargeting::GetTarget() const {
     if (!enemy || enemy->currentHealth() <= 0) continue;
     const float d2 = host::SquaredDistance(enemy->GetTransform().Position(), self);
     // Inclusive against the best so far: a later enemy at the same distance takes over.
-    if (tower.settings->innerRange <= d2 && d2 <= best) {
+    if (tower.settings->InRing(d2) && d2 <= best) {
       chosen = enemy;
       best = d2;
     }

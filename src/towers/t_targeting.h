@@ -17,8 +17,8 @@ class TTargeting : public AState<Tower> {
   void OnEnter() override;
   void OnUpdate() override;
 
-  // The closest living enemy with innerRange <= d² <= range; of equal ones the later in the
-  // map's list. None when the ring is empty.
+  // The closest living enemy in the tower's ring (TowerData::InRing); of equal ones the later
+  // in the map's list. None when the ring is empty.
   Enemy* GetTarget() const;
 
  private:

@@ -23,6 +23,13 @@ struct TowerData {
   float attackSpeed = 1;
   float lookSpeed = 0;
 
+  // Whether a squared distance lies in the ring the tower shoots into: innerRange <= d² <=
+  // range, both inclusive. Choosing a target and shooting it both ask this, so they never
+  // disagree about an enemy on a bound.
+  bool InRing(float squaredDistance) const {
+    return innerRange <= squaredDistance && squaredDistance <= range;
+  }
+
   static TowerData FromJson(const host::FieldReader& in);
 };
 

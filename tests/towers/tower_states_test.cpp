@@ -84,6 +84,34 @@ TEST(TowerAttack, ShootsAtTheActionMomentAndAttacksAgainOnTheFirstTickAfterTheCo
   EXPECT_TRUE(unit.brain.In<TAttack>());
 }
 
+TEST(TowerAttack, AnEnemyExactlyOnEitherBoundIsChosenAndShot) {
+  struct Case {
+    const char* name;
+    Vec3 at;
+  };
+  // Range 25 and inner range 4, both squared, around a tower at the origin.
+  const Case cases[] = {
+      {"on the outer bound", {5, 0, 0}},
+      {"on the outer bound, height included", {0, 4, 3}},
+      {"on the inner bound", {0, 0, -2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TowerField field;
+    TestTower& unit = field.MakeTower(Kind(25, 4));
+    Enemy& enemy = field.MakeEnemy(c.at);
+    unit.tower.Place();
+    EXPECT_EQ(unit.tower.target.Get(), &enemy);
+    field.world.RunFor(0.5f);
+    // Targeting and attack agree on the ring: no hand-over back to idle without a shot.
+    EXPECT_EQ(unit.shooter.shots.size(), 1u);
+    if (!unit.shooter.shots.empty()) {
+      EXPECT_EQ(unit.shooter.shots[0].target, &enemy);
+    }
+    EXPECT_TRUE(unit.brain.In<TAttack>());
+  }
+}
+
 TEST(TowerAttack, ATargetDyingInTheCooldownIsLetGoOnlyAfterItThenIdleSendsBackToTargeting) {
   TowerField field;
   TestTower& unit = field.MakeTower(Kind());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <sstream>
 #include <string>
@@ -105,21 +106,38 @@ void ExpectWhole(const std::string& text, int maxLines) {
   ASSERT_LE(count, maxLines);
 }
 
+// The logger pauses after every batch until the reader has seen it, so reads land all through
+// the stream however the two threads are scheduled; between pauses they race.
 TEST(GuiConsole, LinesFromAnotherThreadArriveWhole) {
   Console c;
-  const int total = 3000;
-  std::atomic<bool> done{false};
+  const int total = 3000, batch = 300;
+  std::atomic<int> pausedAt{0};  // the last line logged before the logger's current pause
+  std::atomic<int> seen{0};      // the last pause the reader has checked
   std::thread logger([&] {
-    LogMessages(1, total);
-    done = true;
+    for (int first = 1; first <= total; first += batch) {
+      const int last = std::min(first + batch - 1, total);
+      LogMessages(first, last);
+      pausedAt = last;
+      for (int s = seen; s != last; s = seen) seen.wait(s);
+    }
   });
-  int reads = 0;
-  while (!done) {
-    ExpectWhole(c.console.currentText(), c.console.maxLines);
+  int reads = 0, checked = 0;
+  while (checked < total) {
+    // Loaded before the text: a pause seen here holds the logger still while the text is read,
+    // so the text ends exactly at the pause.
+    const int paused = pausedAt;
+    const std::string text = c.console.currentText();
+    ExpectWhole(text, c.console.maxLines);
     ++reads;
+    if (paused > checked) {
+      EXPECT_EQ(text, Lines(paused - 19, paused));
+      checked = paused;
+      seen = paused;
+      seen.notify_one();
+    }
   }
   logger.join();
-  EXPECT_GT(reads, 0);
+  EXPECT_GE(reads, total / batch);
   EXPECT_EQ(c.console.currentText(), Lines(total - 19, total));
   EXPECT_EQ(c.quiet.Lines().size(), static_cast<std::size_t>(total));
 }
