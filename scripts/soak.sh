@@ -13,7 +13,7 @@ usage() {
 usage: scripts/soak.sh [--quick] [--seeds N] [--jobs N] [--out DIR]
 
   --quick     the bounded part CI runs: fewer seeds, shorter sessions
-  --seeds N   seeds per map for the bot (default 10, 2 with --quick)
+  --seeds N   seeds per map for the bot, spread 97 apart from 1 (default 30, 3 with --quick)
   --jobs N    runs at once (default: the number of cores)
   --out DIR   keep every run's trace, output and preferences in DIR (default: a temporary
               directory, removed when everything passed)
@@ -52,11 +52,11 @@ done
 # What each mode runs. A level of the bot takes 60-300 game seconds; the cap of 20 game minutes a
 # level only stops a level whose wave never ends.
 if ((quick)); then
-  seeds="${seeds:-2}"
+  seeds="${seeds:-3}"
   continue_runs=("3 3")           # from stored level 3, three levels: Map3 each time
   script_runs=("1 1 8")           # seed, stored level, round trips
 else
-  seeds="${seeds:-10}"
+  seeds="${seeds:-30}"
   continue_runs=("1 8" "3 6")     # Map1, Map2, then Map3 six times; Map3 six times
   script_runs=("1 1 30" "2 3 30")
 fi
@@ -239,7 +239,9 @@ for entry in "${script_runs[@]}"; do
     --level "$level" --frames $((seconds * 60))
 done
 for level in 3 2 1; do
-  for ((seed = 1; seed <= seeds; ++seed)); do
+  # Spread out, so that a few seeds still reach far from the ones the tests use.
+  for ((i = 0; i < seeds; ++i)); do
+    seed=$((1 + i * 97))
     start "map$level-seed$seed" - --autoplay --seed "$seed" --level "$level" \
       --frames "$frames_per_level"
   done
