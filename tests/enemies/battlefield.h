@@ -63,6 +63,20 @@ inline std::shared_ptr<const StatesContainer> EnemyStates() {
 
 // One enemy as the content builds it: unit, brain and agent on the root, animator in a child.
 // The agent neither walks nor turns, so distances stay where a test puts them.
+// A fighter that attacks a tower or hero within 2 units, chases within 3 and gives up past 6
+// after a second: the attack and lives tests share it.
+inline EnemyData FighterKind() {
+  EnemyData data;
+  data.health = 50;
+  data.damages = 7;
+  data.attackRange = 4;
+  data.attackSpeed = 0.5f;
+  data.aggroRange = 9;
+  data.deaggroRange = 36;
+  data.deaggroTimer = 1;
+  return data;
+}
+
 struct TestEnemy {
   Enemy& enemy;
   WatchedBrain& brain;

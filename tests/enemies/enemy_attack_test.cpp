@@ -7,19 +7,8 @@ namespace {
 
 using host::Vec3;
 using testing::Battlefield;
+using testing::FighterKind;
 using testing::TestEnemy;
-
-EnemyData Kind() {
-  EnemyData data;
-  data.health = 50;
-  data.damages = 7;
-  data.attackRange = 4;
-  data.attackSpeed = 0.5f;
-  data.aggroRange = 9;
-  data.deaggroRange = 36;
-  data.deaggroTimer = 1;
-  return data;
-}
 
 // The enemy faces +z; its tower stands 1.5 units off, within reach.
 struct EnemyAttack : ::testing::Test {
@@ -34,7 +23,7 @@ struct EnemyAttack : ::testing::Test {
 
   Battlefield field;
   const Vec3 at{-12, 0, 0};
-  TestEnemy& unit = field.MakeEnemy(Kind(), at);
+  TestEnemy& unit = field.MakeEnemy(FighterKind(), at);
   Tower* tower = nullptr;
 };
 
@@ -107,7 +96,7 @@ TEST(EnemyBlow, LandsWhenTheEnemyFacesItsTargetWhereverTheHeroIs) {
     Battlefield field(false, at - Vec3(0, 0, 2.5f));
     Tower* tower = c.atTower ? &field.PlaceTower(at - Vec3(0, 0, 1)) : nullptr;
     field.hero.GetTransform().SetPosition(at + Vec3(0, 0, 3));
-    EnemyData kind = Kind();
+    EnemyData kind = FighterKind();
     kind.attackRange = 1;
     kind.aggroRange = 1;
     TestEnemy& unit = field.MakeEnemy(kind, at);
@@ -128,7 +117,7 @@ TEST(EnemyBlow, LandsWhenTheEnemyFacesItsTargetWhereverTheHeroIs) {
 
 TEST(EnemyStun, LastsOneAndAHalfSecondsFromTheFirstHitAndDropsTheTarget) {
   Battlefield field;
-  TestEnemy& unit = field.MakeEnemy(Kind(), {-12, 0, 0});
+  TestEnemy& unit = field.MakeEnemy(FighterKind(), {-12, 0, 0});
   Tower& tower = field.PlaceTower({-12, 0, 2.5f});  // within aggro range, out of reach
   field.Spawn(unit);
   ASSERT_EQ(unit.target(), &tower);

@@ -7,19 +7,8 @@ namespace {
 
 using host::Vec3;
 using testing::Battlefield;
+using testing::FighterKind;
 using testing::TestEnemy;
-
-EnemyData Kind() {
-  EnemyData data;
-  data.health = 50;
-  data.damages = 7;
-  data.attackRange = 4;
-  data.attackSpeed = 0.5f;
-  data.aggroRange = 9;
-  data.deaggroRange = 36;
-  data.deaggroTimer = 1;
-  return data;
-}
 
 // Timed work of one life must not reach into the next life of the same pooled enemy. Each
 // second life goes for a tower that is then taken off the registry, so any stale "choose
@@ -35,7 +24,7 @@ struct PooledEnemy : ::testing::Test {
 
   Battlefield field;
   const Vec3 from{-12, 0, -4};
-  TestEnemy& unit = field.MakeEnemy(Kind(), from);
+  TestEnemy& unit = field.MakeEnemy(FighterKind(), from);
 };
 
 TEST_F(PooledEnemy, AStunFromTheLastLifeDoesNotDropTheNextLifesTarget) {
@@ -101,7 +90,7 @@ TEST(EnemyStun, IsNotCutShortByAGiveUpCountStartedBeforeIt) {
   Battlefield field;
   const Vec3 from{-12, 0, -4};
   field.hero.GetTransform().SetPosition(from + Vec3(2, 0, 0));
-  TestEnemy& unit = field.MakeEnemy(Kind(), from);
+  TestEnemy& unit = field.MakeEnemy(FighterKind(), from);
   field.Spawn(unit);
   ASSERT_EQ(unit.target(), &field.hero);
   field.hero.GetTransform().SetPosition(from + Vec3(8, 0, 0));
