@@ -46,4 +46,8 @@ float SquaredDistance(const Vec3& a, const Vec3& b) {
   return glm::dot(d, d);
 }
 
+bool IsFinite(const Vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 }  // namespace host

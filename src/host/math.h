@@ -36,5 +36,7 @@ Quat LookRotation(const Vec3& direction, const Vec3& up = kVecUp);
 
 float Distance(const Vec3& a, const Vec3& b);
 float SquaredDistance(const Vec3& a, const Vec3& b);
+// No component is NaN or infinite.
+bool IsFinite(const Vec3& v);
 
 }  // namespace host

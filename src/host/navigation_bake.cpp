@@ -56,8 +56,6 @@ bool SayWhy(std::string& error, const std::string& what, const BakeContext* cont
   return false;
 }
 
-bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 bool CheckSettings(const NavBakeSettings& s, std::string& error) {
   auto bad = [&error](const char* name, float value, const char* expected) {
     return SayWhy(error, std::string("setting ") + name + " is " + std::to_string(value) +
@@ -80,7 +78,7 @@ bool CheckSettings(const NavBakeSettings& s, std::string& error) {
 }
 
 bool CheckObstacle(const NavObstacle& o, const std::string& name, std::string& error) {
-  if (!Finite(o.center) || !Finite(o.size) || o.size.x < 0 || o.size.y < 0 || o.size.z < 0 ||
+  if (!IsFinite(o.center) || !IsFinite(o.size) || o.size.x < 0 || o.size.y < 0 || o.size.z < 0 ||
       !std::isfinite(o.rotation.w) || !std::isfinite(o.rotation.x) ||
       !std::isfinite(o.rotation.y) || !std::isfinite(o.rotation.z))
     return SayWhy(error, name + " has a bad center, size or rotation");
@@ -97,7 +95,7 @@ bool CheckGeometry(const NavGeometry& g, std::string& error) {
     return Fail("the geometry has " + std::to_string(g.areas.size()) + " area ids for " +
                 std::to_string(g.TriangleCount()) + " triangles");
   for (std::size_t i = 0; i < g.vertices.size(); ++i)
-    if (!Finite(g.vertices[i])) return Fail("vertex " + std::to_string(i) + " is not finite");
+    if (!IsFinite(g.vertices[i])) return Fail("vertex " + std::to_string(i) + " is not finite");
   for (int index : g.indices)
     if (index < 0 || static_cast<std::size_t>(index) >= g.vertices.size())
       return Fail("an index refers to vertex " + std::to_string(index) + " of " +

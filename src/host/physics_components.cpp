@@ -24,10 +24,6 @@ bool CheckDimension(const Component& component, const char* what, float value) {
   return false;
 }
 
-bool IsFinite(const Vec3& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 AxisBox Around(const Vec3& center, const Vec3& extents) {
   return {center - extents, center + extents};
 }

@@ -45,10 +45,6 @@ btTransform Offset(const Vec3& offset) {
   return btTransform(btQuaternion::getIdentity(), ToBt(offset));
 }
 
-bool IsFinite(const Vec3& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 // Contacts whose normal has less than this upwards (or downwards) part are walls: steeper than
 // about 45 degrees, more than any ground a body is meant to stand on.
 constexpr float kWallNormalUp = 0.7f;
