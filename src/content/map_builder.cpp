@@ -50,7 +50,7 @@ std::string Numbered(const char* what, std::size_t index) {
   return std::string(what) + " " + std::to_string(index + 1);
 }
 
-// What enemies walk on: the ground pieces, with the obstacles cut out.
+// The pieces the hero and the towers stand on; the mesh enemies walk is baked from the layout.
 void BuildGround(host::SceneObject& root, const MapLayout& layout) {
   host::SceneObject& folder = root.CreateChild("Ground");
   for (std::size_t i = 0; i < layout.ground.size(); ++i) {

@@ -82,13 +82,13 @@ void ETarget::FocusTower(Tower& tower) {
   Enemy& enemy = *data();
   enemy.target = host::Ref<Damagable>(&tower);
   enemy.posFromAggro = _transform->Position();
-  enemy.WalkTo(tower);
+  if (host::NavAgent* agent = Agent()) agent->SetDestination(tower.GetTransform().Position());
 }
 
 void ETarget::FocusCrystal() {
   Enemy& enemy = *data();
   enemy.target = host::Ref<Damagable>(LevelCrystal());
-  enemy.FollowPath();
+  if (host::NavAgent* agent = Agent()) agent->SetPath(enemy.path);
 }
 
 void ETarget::FindTarget() {
@@ -115,7 +115,7 @@ void ETarget::HasTarget() {
 
   if (auto* hero = dynamic_cast<Character*>(target)) {
     host::NavAgent* agent = Agent();
-    if (agent) enemy.WalkTo(*hero);
+    if (agent) agent->SetDestination(hero->GetTransform().Position());
     const bool pathComplete = agent && agent->PathStatus() == host::NavPathStatus::Complete;
     if (CheckIfPlayerInRange(settings.deaggroRange, distance) && pathComplete) return;
     if (_IsDeaggro) return;

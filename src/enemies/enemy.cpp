@@ -1,6 +1,5 @@
 #include "enemies/enemy.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "core/crystal.h"
@@ -80,22 +79,6 @@ void Enemy::Reset() {
   if (host::Animator* anim = animator()) anim->Rebind();
   target.Reset();
   if (EnemyBrain* brain = ai()) brain->Reset();
-}
-
-void Enemy::WalkTo(const Damagable& aimed) {
-  host::NavAgent* navAgent = agent();
-  if (!navAgent || !settings) return;
-  // The agent measures its last leg to `aimed` itself, not to the mesh point nearest it, so a
-  // hero standing a little off the mesh is still come within range of.
-  navAgent->SetDestination(aimed.GetTransform().Position());
-  navAgent->stoppingDistance = std::sqrt(settings->attackRange);
-}
-
-void Enemy::FollowPath() {
-  host::NavAgent* navAgent = agent();
-  if (!navAgent || !settings) return;
-  navAgent->stoppingDistance = std::sqrt(settings->attackRange);
-  navAgent->SetPath(path);
 }
 
 bool Enemy::IsTargetInAttackRange() const {

@@ -44,11 +44,6 @@ class Enemy : public Damagable, public IPooledObject {
   void TakeDamages(int damages) override;
   // Requires a target.
   bool IsTargetInAttackRange() const;
-  // Sends the agent to `aimed` and stops it where `aimed` comes within attack range, also when
-  // it stands off the mesh (a hero against a wall), beyond the end of the agent's path.
-  void WalkTo(const Damagable& aimed);
-  // Back on the spawn path, stopping at the attack range as at the start of the life.
-  void FollowPath();
 
  protected:
   void OnCreated() override;

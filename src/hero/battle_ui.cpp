@@ -47,6 +47,12 @@ void NoPush(const host::Ref<ButtonT>& ref) {
   if (ButtonT* button = ref.Get()) button->NoPush();
 }
 
+// Several buttons made usable, or not, together.
+template <class... Refs>
+void Show(bool usable, const Refs&... refs) {
+  ((usable ? Push(refs) : NoPush(refs)), ...);
+}
+
 // A skill button following the hero's availability of that skill.
 void FollowSkill(const host::Ref<ButtonSkill>& ref, bool can, float cooldown) {
   ButtonSkill* skill = ref.Get();
@@ -61,23 +67,9 @@ void FollowSkill(const host::Ref<ButtonSkill>& ref, bool can, float cooldown) {
 // The buttons as the hero stands: usable on the ground, all but the attack unusable during
 // its attack pause, all unusable in the air; a skill also waits for its cooldown.
 void ShowHeroState(const Battle_UI& ui, const Character& hero) {
-  if (!hero.IsGround()) {
-    NoPush(ui.bAttack);
-    NoPush(ui.bJump);
-    NoPush(ui.bDash);
-    NoPush(ui.bUlti);
-    return;
-  }
-  Push(ui.bAttack);
-  if (hero.isAttackPaused()) {
-    NoPush(ui.bJump);
-    NoPush(ui.bDash);
-    NoPush(ui.bUlti);
-    return;
-  }
-  Push(ui.bJump);
-  Push(ui.bDash);
-  Push(ui.bUlti);
+  const bool ground = hero.IsGround();
+  Show(ground, ui.bAttack);
+  Show(ground && !hero.isAttackPaused(), ui.bJump, ui.bDash, ui.bUlti);
 }
 
 }  // namespace
@@ -85,13 +77,6 @@ void ShowHeroState(const Battle_UI& ui, const Character& hero) {
 void Battle_UI::Display() {
   AMenu::Display();
   ResetUi();
-}
-
-void Battle_UI::Hide() {
-  // The panel's only routines are pending starts; deactivation would drop them as well, but
-  // the level flow relies on this.
-  StopAllRoutines();
-  AMenu::Hide();
 }
 
 void Battle_UI::ResetUi() {
@@ -106,30 +91,11 @@ void Battle_UI::ResetUi() {
     const auto dash = bDash, ulti = bUlti;
     hero->DashUp.Add(*hero, [dash](bool can, float cooldown) { FollowSkill(dash, can, cooldown); });
     hero->UltiUp.Add(*hero, [ulti](bool can, float cooldown) { FollowSkill(ulti, can, cooldown); });
-    hero->isGroundChange.Add(*hero, [=](bool isGround) {
-      if (isGround) {
-        Push(attack);
-        Push(jump);
-        Push(dash);
-        Push(ulti);
-      } else {
-        NoPush(attack);
-        NoPush(jump);
-        NoPush(dash);
-        NoPush(ulti);
-      }
-    });
+    hero->isGroundChange.Add(*hero,
+                             [=](bool isGround) { Show(isGround, attack, jump, dash, ulti); });
     // The attack button stays usable through the attack's pause.
-    hero->isAttacking.Add(*hero, [=] {
-      NoPush(jump);
-      NoPush(ulti);
-      NoPush(dash);
-    });
-    hero->ResetAnim.Add(*hero, [=] {
-      Push(jump);
-      Push(ulti);
-      Push(dash);
-    });
+    hero->isAttacking.Add(*hero, [=] { Show(false, jump, ulti, dash); });
+    hero->ResetAnim.Add(*hero, [=] { Show(true, jump, ulti, dash); });
     // Its landing may have come before these listeners, and the buttons still wear whatever
     // the last hero of the last map left on them.
     ShowHeroState(*this, *hero);

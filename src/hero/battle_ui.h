@@ -30,12 +30,11 @@ class Battle_UI : public AMenu {
 
   // Shows the panel, then wires it to the current hero.
   void Display() override;
-  // Puts the panel away together with a fight it was about to start: the level flow hides it
-  // when a map is left or restarted, and that map's fight must not start on the next one.
-  void Hide() override;
   // Binds the buttons' looks to the hero in PLAYER, shows them as that hero stands now, and
   // routes their clicks to whichever hero PLAYER holds when they are clicked.
   void ResetUi();
+  // Starts the fight START_DELAY later, from a routine of the panel: hiding the panel (as the
+  // level flow does when a map goes) drops a fight that has not started yet.
   void StartBattle();
   // Drops every listener of the current hero's control events.
   void DeleteListener();
