@@ -11,7 +11,7 @@
 #include "menus/menu_game.h"
 #include "menus/menu_home.h"
 #include "menus/pause_menu.h"
-#include "support/game_run.h"
+#include "support/app/game_run.h"
 #include "towers/menu_build.h"
 #include "util/gui_console.h"
 #include "util/time_controller.h"

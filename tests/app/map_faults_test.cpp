@@ -29,8 +29,8 @@
 #include "menus/menu_notice.h"
 #include "towers/menu_build.h"
 #include "towers/player.h"
-#include "support/game_run.h"
-#include "support/temp_dir.h"
+#include "support/app/game_run.h"
+#include "support/host/temp_dir.h"
 
 namespace shardkeep {
 namespace {

@@ -13,7 +13,7 @@
 #include "host/physics.h"
 #include "menus/menu_game.h"
 #include "menus/menu_home.h"
-#include "support/game_run.h"
+#include "support/app/game_run.h"
 #include "towers/menu_build.h"
 #include "towers/player.h"
 

@@ -13,7 +13,7 @@
 
 #include "child_process.h"
 #include "host/prefs.h"
-#include "support/temp_dir.h"
+#include "support/host/temp_dir.h"
 
 namespace app_test {
 namespace {

@@ -37,7 +37,7 @@
 #include "menus/pause_menu.h"
 #include "menus/win_menu.h"
 #include "towers/menu_build.h"
-#include "support/stand_in_maps.h"
+#include "support/game/stand_in_maps.h"
 
 namespace shardkeep::content {
 namespace {

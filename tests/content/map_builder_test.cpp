@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "../core/home_fixture.h"
 #include "core/crystal.h"
 #include "core/map.h"
 #include "hero/character.h"
@@ -18,6 +17,7 @@
 #include "host/physics.h"
 #include "host/random.h"
 #include "host/render.h"
+#include "support/game/home_fixture.h"
 #include "towers/tower.h"
 #include "towers/tower_manager.h"
 #include "towers/tower_placer.h"

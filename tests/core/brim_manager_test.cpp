@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <optional>
 
-#include "home_fixture.h"
 #include "host/log.h"
 #include "host/prefs.h"
 #include "host/random.h"
+#include "support/game/home_fixture.h"
 
 namespace shardkeep {
 namespace {

@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "core/crystal.h"
-#include "home_fixture.h"
 #include "host/render.h"
 #include "host/ui.h"
 #include "menus/amenu.h"
 #include "menus/menu_game.h"
+#include "support/game/home_fixture.h"
 
 namespace shardkeep {
 namespace {

@@ -5,9 +5,9 @@
 #include "core/map.h"
 #include "enemies/enemy.h"
 #include "hero/character.h"
-#include "home_fixture.h"
 #include "host/ui.h"
 #include "menus/dead_timer.h"
+#include "support/game/home_fixture.h"
 
 namespace shardkeep {
 namespace {

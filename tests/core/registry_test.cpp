@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/singleton.h"
-#include "home_fixture.h"
 #include "menus/menu_game.h"
+#include "support/game/home_fixture.h"
 
 namespace shardkeep {
 namespace {

@@ -4,11 +4,11 @@
 
 #include "core/crystal.h"
 #include "core/map.h"
-#include "support/game_run.h"
 #include "menus/lose_menu.h"
 #include "menus/menu_game.h"
 #include "menus/menu_home.h"
 #include "menus/pause_menu.h"
+#include "support/app/game_run.h"
 #include "towers/menu_build.h"
 
 namespace shardkeep {

@@ -20,7 +20,7 @@
 #include "menus/menu_home.h"
 #include "menus/pause_menu.h"
 #include "menus/win_menu.h"
-#include "support/game_run.h"
+#include "support/app/game_run.h"
 #include "towers/menu_build.h"
 #include "towers/player.h"
 #include "waves/wave_manager.h"

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "../core/home_fixture.h"
 #include "character_field.h"
 #include "core/map.h"
 #include "hero/button_power.h"
@@ -18,6 +17,7 @@
 #include "host/json.h"
 #include "host/ui.h"
 #include "host/world.h"
+#include "support/game/home_fixture.h"
 #include "waves/wave_manager.h"
 #include "waves/wave_set.h"
 

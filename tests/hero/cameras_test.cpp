@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "../core/home_fixture.h"
 #include "content/camera_builder.h"
 #include "hero/cam.h"
 #include "hero/cam_target.h"
@@ -13,6 +12,7 @@
 #include "host/math.h"
 #include "host/render.h"
 #include "host/world.h"
+#include "support/game/home_fixture.h"
 #include "towers/player.h"
 
 namespace shardkeep {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "../core/home_fixture.h"
 #include "core/map.h"
 #include "hero/character.h"
 #include "hero/ui_joystick.h"
@@ -16,6 +15,7 @@
 #include "host/world.h"
 #include "menus/dead_timer.h"
 #include "menus/menu_game.h"
+#include "support/game/home_fixture.h"
 
 namespace shardkeep::testing {
 

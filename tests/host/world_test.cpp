@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/log.h"
-#include "support/recorder.h"
+#include "support/host/recorder.h"
 
 namespace {
 

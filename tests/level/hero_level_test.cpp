@@ -6,7 +6,6 @@
 #include <optional>
 #include <typeindex>
 
-#include "../core/home_fixture.h"
 #include "content/enemy_builder.h"
 #include "content/enemy_kind.h"
 #include "content/hero_builder.h"
@@ -22,6 +21,7 @@
 #include "host/physics.h"
 #include "host/random.h"
 #include "menus/menu_game.h"
+#include "support/game/home_fixture.h"
 #include "util/brim_utils.h"
 #include "waves/object_pool.h"
 #include "waves/wave_manager.h"

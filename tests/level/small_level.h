@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "../core/home_fixture.h"
 #include "content/crystal_builder.h"
 #include "content/enemy_builder.h"
 #include "content/enemy_kind.h"
@@ -19,6 +18,7 @@
 #include "host/assets.h"
 #include "host/navigation.h"
 #include "menus/menu_game.h"
+#include "support/game/home_fixture.h"
 #include "towers/menu_build.h"
 #include "towers/tower_manager.h"
 #include "util/brim_utils.h"

@@ -24,9 +24,9 @@
 #include "menus/loading_screen.h"
 #include "menus/menu_game.h"
 #include "menus/menu_home.h"
+#include "support/game/stand_in_maps.h"
 #include "towers/menu_build.h"
 #include "towers/player.h"
-#include "support/stand_in_maps.h"
 
 namespace shardkeep {
 namespace {

@@ -28,9 +28,9 @@
 #include "menus/menu_info.h"
 #include "menus/pause_menu.h"
 #include "menus/win_menu.h"
+#include "support/game/stand_in_maps.h"
 #include "towers/menu_build.h"
 #include "towers/player.h"
-#include "support/stand_in_maps.h"
 
 namespace shardkeep::testing {
 

@@ -15,7 +15,7 @@
 #include "platform/gl/primitive_meshes.h"
 #include "platform/gl/shader_program.h"
 #include "platform/gl_window.h"
-#include "support/temp_dir.h"
+#include "support/host/temp_dir.h"
 #include "towers/shader_utils.h"
 #include "waves/wave_manager.h"
 

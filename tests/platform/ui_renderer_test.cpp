@@ -18,7 +18,7 @@
 #include "host/ui.h"
 #include "host/world.h"
 #include "platform/gl_window.h"
-#include "support/stand_in_maps.h"
+#include "support/game/stand_in_maps.h"
 
 namespace platform {
 namespace {

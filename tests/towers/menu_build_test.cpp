@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "../core/home_fixture.h"
 #include "app/input_driver.h"
 #include "content/build_menu_builder.h"
 #include "content/tower_builder.h"
@@ -30,12 +29,13 @@
 #include "menus/arrow_tuto.h"
 #include "menus/menu_game.h"
 #include "menus/menu_home.h"
+#include "support/app/game_run.h"
+#include "support/game/home_fixture.h"
 #include "towers/b_tower.h"
 #include "towers/tower.h"
 #include "towers/tower_manager.h"
 #include "towers/tower_placer.h"
 #include "util/brim_utils.h"
-#include "support/game_run.h"
 #include "waves/wave_manager.h"
 
 namespace shardkeep {

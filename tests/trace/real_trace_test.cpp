@@ -10,7 +10,7 @@
 #include "app/game_session.h"
 #include "app/options.h"
 #include "host/json.h"
-#include "support/temp_dir.h"
+#include "support/host/temp_dir.h"
 #include "trace_check/trace_checker.h"
 
 namespace {

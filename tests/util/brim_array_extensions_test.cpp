@@ -10,7 +10,7 @@
 
 #include "host/log.h"
 #include "host/world.h"
-#include "support/recorder.h"
+#include "support/host/recorder.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "../core/home_fixture.h"
 #include "host/log.h"
 #include "host/template.h"
+#include "support/game/home_fixture.h"
 #include "waves/object_pool.h"
 #include "waves/pooled_object.h"
 

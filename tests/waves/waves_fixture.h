@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "../core/home_fixture.h"
 #include "core/game.h"
 #include "host/world.h"
 #include "menus/amenu.h"
 #include "menus/menu_game.h"
+#include "support/game/home_fixture.h"
 #include "towers/menu_build.h"
 #include "waves/spawner.h"
 #include "waves/wave_manager.h"

@@ -19,7 +19,7 @@
 #include "host/ui.h"
 #include "host/world.h"
 #include "menus/amenu.h"
-#include "support/temp_dir.h"
+#include "support/host/temp_dir.h"
 
 namespace shardkeep::testing {
 
