@@ -1,7 +1,6 @@
 #include "content/enemy_builder.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -26,6 +25,8 @@
 #include "host/render.h"
 #include "host/ui.h"
 #include "host/world.h"
+#include "support/host/asset_folder.h"
+#include "support/host/refusal.h"
 
 namespace shardkeep::content {
 namespace {
@@ -276,24 +277,17 @@ TEST_F(ShippedKinds, AnimatorsPoseOnlyPartsTheModelsHave) {
 class BrokenKind : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "shardkeep_enemies_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    ASSERT_TRUE(folder_.Ok());
     const fs::path shipped = host::Assets::DefaultRoot();
     fs::create_directories(root_ / "enemies");
-    fs::copy(shipped / "animators", root_ / "animators", fs::copy_options::recursive);
-    fs::copy(shipped / "states", root_ / "states", fs::copy_options::recursive);
+    folder_.CopyShipped({"animators", "states"});
     std::ifstream in(shipped / "enemies" / "grunt.json");
     grunt_ = host::Json::parse(in);
   }
-  void TearDown() override { fs::remove_all(root_); }
+  void Write(const fs::path& path, const host::Json& json) { folder_.Write(path, json.dump(2)); }
 
-  void Write(const fs::path& path, const host::Json& json) {
-    fs::create_directories((root_ / path).parent_path());
-    std::ofstream(root_ / path) << json.dump(2);
-  }
-
-  fs::path root_;
+  testing_support::AssetFolder folder_{"shardkeep_enemies"};
+  const fs::path root_ = folder_.Root();
   host::Json grunt_;
 };
 
@@ -326,13 +320,8 @@ TEST_F(BrokenKind, ErrorsNameTheFileAndTheField) {
     c.spoil(spoilt);
     Write("enemies/bad.json", spoilt);
     host::Assets assets(root_);
-    try {
-      LoadEnemyKind(assets, "enemies/bad.json");
-      ADD_FAILURE() << "loaded";
-    } catch (const host::AssetError& error) {
-      EXPECT_EQ(error.File(), assets.DisplayName("enemies/bad.json")) << error.what();
-      EXPECT_EQ(error.Field(), c.field) << error.what();
-    }
+    testing_support::ExpectRefused(
+        assets, [&] { LoadEnemyKind(assets, "enemies/bad.json"); }, "enemies/bad.json", c.field);
   }
 }
 
@@ -373,13 +362,8 @@ TEST_F(BrokenKind, AnAnimatorWithoutTheEnemysParametersOrRelayIsRefused) {
     kind["animator"] = "animators/spoilt.json";
     Write("enemies/bad.json", kind);
     host::Assets assets(root_);
-    try {
-      LoadEnemyKind(assets, "enemies/bad.json");
-      ADD_FAILURE() << "loaded";
-    } catch (const host::AssetError& error) {
-      EXPECT_EQ(error.File(), assets.DisplayName("enemies/bad.json")) << error.what();
-      EXPECT_EQ(error.Field(), "animator") << error.what();
-    }
+    testing_support::ExpectRefused(
+        assets, [&] { LoadEnemyKind(assets, "enemies/bad.json"); }, "enemies/bad.json", "animator");
   }
 }
 

@@ -1,7 +1,6 @@
 #include "content/hero_builder.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -25,6 +24,7 @@
 #include "host/render.h"
 #include "host/ui.h"
 #include "host/world.h"
+#include "support/host/asset_folder.h"
 #include "towers/tower_placer.h"
 
 namespace shardkeep::content {
@@ -282,22 +282,16 @@ TEST_F(ShippedHero, ADashPlaysItsClipAndEffectsAndReturnsToIdle) {
 class BrokenHero : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "shardkeep_hero_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    ASSERT_TRUE(folder_.Ok());
     const fs::path shipped = host::Assets::DefaultRoot();
     fs::create_directories(root_ / "hero");
-    fs::copy(shipped / "animators", root_ / "animators", fs::copy_options::recursive);
+    folder_.CopyShipped({"animators"});
     std::ifstream in(shipped / "hero" / "hero.json");
     hero_ = host::Json::parse(in);
     std::ifstream controllerIn(shipped / "animators" / "hero.json");
     controller_ = host::Json::parse(controllerIn);
   }
-  void TearDown() override { fs::remove_all(root_); }
-
-  void Write(const fs::path& path, const host::Json& json) {
-    std::ofstream(root_ / path) << json.dump(2);
-  }
+  void Write(const fs::path& path, const host::Json& json) { folder_.Write(path, json.dump(2)); }
   // The field the load blames, or "loaded".
   std::string Blamed() {
     host::Assets assets(root_);
@@ -310,7 +304,8 @@ class BrokenHero : public ::testing::Test {
     }
   }
 
-  fs::path root_;
+  testing_support::AssetFolder folder_{"shardkeep_hero"};
+  const fs::path root_ = folder_.Root();
   host::Json hero_;
   host::Json controller_;
 };

@@ -1,7 +1,6 @@
 #include "content/home_builder.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -36,8 +35,9 @@
 #include "menus/menu_home.h"
 #include "menus/pause_menu.h"
 #include "menus/win_menu.h"
-#include "towers/menu_build.h"
 #include "support/game/stand_in_maps.h"
+#include "support/host/asset_folder.h"
+#include "towers/menu_build.h"
 
 namespace shardkeep::content {
 namespace {
@@ -301,18 +301,13 @@ TEST(HomeScene, PressingPlayBringsTheGameAndThenTheBuildMenu) {
 class BrokenHome : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "shardkeep_home_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    ASSERT_TRUE(folder_.Ok());
     const fs::path shipped = host::Assets::DefaultRoot();
-    fs::copy(shipped / "ui", root_ / "ui", fs::copy_options::recursive);
-    fs::copy(shipped / "animators", root_ / "animators", fs::copy_options::recursive);
+    folder_.CopyShipped({"ui", "animators"});
     std::ifstream in(shipped / "ui" / "home.json");
     home_ = host::Json::parse(in);
   }
-  void TearDown() override { fs::remove_all(root_); }
-
-  void Write(const fs::path& path, const std::string& text) { std::ofstream(root_ / path) << text; }
+  void Write(const fs::path& path, const std::string& text) { folder_.Write(path, text); }
   // The file and the field the load blames, or "loaded".
   std::string Blamed() {
     host::Assets assets(root_);
@@ -327,7 +322,8 @@ class BrokenHome : public ::testing::Test {
     }
   }
 
-  fs::path root_;
+  testing_support::AssetFolder folder_{"shardkeep_home"};
+  const fs::path root_ = folder_.Root();
   host::Json home_;
 };
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include "content/map_layout.h"
 #include "content/tower_kind.h"
 #include "host/assets.h"
+#include "support/host/asset_folder.h"
 #include "waves/wave_set.h"
 
 namespace shardkeep::content {
@@ -26,23 +26,19 @@ using Load = std::function<void(host::Assets&)>;
 class RefusedContent : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "shardkeep_refused_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    fs::copy(host::Assets::DefaultRoot(), root_, fs::copy_options::recursive);
+    ASSERT_TRUE(folder_.Ok());
+    folder_.CopyShipped();
   }
-  void TearDown() override { fs::remove_all(root_); }
-
   // Rewrites one file of the copy; a file not there yet starts as an empty object.
   void Spoil(const std::string& path, const std::function<void(Json&)>& spoil) {
     Json json = Json::object();
     if (std::ifstream in(root_ / path); in) json = Json::parse(in);
     spoil(json);
-    fs::create_directories((root_ / path).parent_path());
-    std::ofstream(root_ / path) << json.dump(2);
+    folder_.Write(path, json.dump(2));
   }
 
-  fs::path root_;
+  testing_support::AssetFolder folder_{"shardkeep_refused"};
+  const fs::path root_ = folder_.Root();
 };
 
 const Load kGrunt = [](host::Assets& assets) { LoadEnemyKind(assets, "enemies/grunt.json"); };

@@ -1,7 +1,6 @@
 #include "content/tower_builder.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cmath>
 #include <filesystem>
@@ -20,6 +19,8 @@
 #include "host/render.h"
 #include "host/ui.h"
 #include "host/world.h"
+#include "support/host/asset_folder.h"
+#include "support/host/refusal.h"
 #include "towers/fire_projectile.h"
 #include "towers/look_at_target.h"
 #include "towers/mortar_projectile.h"
@@ -267,36 +268,24 @@ TEST_F(ShippedTowers, TheBuildMenuLayoutLoads) {
 class BrokenTower : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "shardkeep_towers_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    ASSERT_TRUE(folder_.Ok());
     const fs::path shipped = host::Assets::DefaultRoot();
     fs::create_directories(root_ / "towers");
-    for (const char* folder : {"animators", "states", "projectiles", "ui"})
-      fs::copy(shipped / folder, root_ / folder, fs::copy_options::recursive);
+    folder_.CopyShipped({"animators", "states", "projectiles", "ui"});
     std::ifstream in(shipped / "towers" / "mortar.json");
     mortar_ = host::Json::parse(in);
   }
-  void TearDown() override { fs::remove_all(root_); }
-
-  void Write(const fs::path& path, const host::Json& json) {
-    fs::create_directories((root_ / path).parent_path());
-    std::ofstream(root_ / path) << json.dump(2);
-  }
+  void Write(const fs::path& path, const host::Json& json) { folder_.Write(path, json.dump(2)); }
 
   // Loads towers/bad.json and expects an error naming `file` and `field`.
   void ExpectRefused(const char* file, const char* field) {
     host::Assets assets(root_);
-    try {
-      LoadTowerKind(assets, "towers/bad.json");
-      ADD_FAILURE() << "loaded";
-    } catch (const host::AssetError& error) {
-      EXPECT_EQ(error.File(), assets.DisplayName(file)) << error.what();
-      EXPECT_EQ(error.Field(), field) << error.what();
-    }
+    testing_support::ExpectRefused(
+        assets, [&] { LoadTowerKind(assets, "towers/bad.json"); }, file, field);
   }
 
-  fs::path root_;
+  testing_support::AssetFolder folder_{"shardkeep_towers"};
+  const fs::path root_ = folder_.Root();
   host::Json mortar_;
 };
 

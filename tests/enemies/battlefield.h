@@ -8,22 +8,17 @@
 #include <typeindex>
 #include <vector>
 
-#include "core/brim_manager.h"
 #include "core/crystal.h"
-#include "core/data_manager.h"
-#include "core/game.h"
 #include "core/map.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_brain.h"
 #include "enemies/enemy_states.h"
-#include "hero/cam.h"
 #include "hero/character.h"
 #include "host/animation.h"
 #include "host/json.h"
 #include "host/navigation.h"
 #include "host/world.h"
-#include "loading/resources_manager.h"
-#include "towers/player.h"
+#include "support/game/home_fixture.h"
 #include "towers/tower.h"
 #include "towers/tower_manager.h"
 #include "util/brim_utils.h"
@@ -31,8 +26,6 @@
 #include "waves/wave_manager.h"
 
 namespace shardkeep::testing {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 // The brain with its current state in view.
 class WatchedBrain : public EnemyBrain {
@@ -94,7 +87,7 @@ struct TestEnemy {
 // A home scene with the registry, a map with a crystal, the hero, the level's singletons and a
 // baked nav mesh: two 16 x 16 grounds (x -18..-2 and 2..18, z -8..8, tops at y = 0) with a
 // 4-unit gap, and optionally a 3-wide bridge across it at z = 0. Walls can be added.
-struct Battlefield {
+struct Battlefield : HomeRegistry {
   explicit Battlefield(bool bridge = false, host::Vec3 crystalAt = {-12, 0, 6}) {
     ground.AddBox({-10, -0.5f, 0}, {16, 1, 16});
     ground.AddBox({10, -0.5f, 0}, {16, 1, 16});
@@ -176,13 +169,6 @@ struct Battlefield {
   }
 
   host::NavGeometry ground;
-  host::World world{"Home"};
-  BrimManager& kit = world.CreateObject("kit").Add<BrimManager>();
-  Game& game = world.CreateObject("game").Add<Game>();
-  DataManager& data = world.CreateObject("data").Add<DataManager>();
-  ResourcesManager& resources = world.CreateObject("resources").Add<ResourcesManager>();
-  Player& player = world.CreateObject("player").Add<Player>();
-  Cam& cam = world.CreateObject("cam").Add<Cam>();
   BrimUtils& utils = world.CreateObject("utils").Add<BrimUtils>();
   Map& map = world.CreateObject("map").Add<Map>();
   Crystal& crystal = world.CreateObject("crystal", &map.GetTransform()).Add<Crystal>();

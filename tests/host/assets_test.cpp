@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "host/log.h"
+#include "support/host/asset_folder.h"
 
 namespace host {
 namespace {
@@ -28,26 +27,19 @@ struct TowerData {
 class AssetsTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "shardkeep_assets_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    scratch_ = pattern;
-    root_ = scratch_ / "assets";
+    ASSERT_TRUE(scratchDir_.Ok());
     fs::create_directories(root_);
     Write(scratch_ / "secret.json", R"({"name": "outside", "cost": 1})");
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(scratch_, ignored);
-  }
 
   void Write(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
+    testing_support::WriteFile(file, text);
   }
   void WriteAsset(const std::string& path, const std::string& text) { Write(root_ / path, text); }
 
-  fs::path scratch_;
-  fs::path root_;
+  testing_support::TempDir scratchDir_{"shardkeep_assets"};
+  const fs::path scratch_ = scratchDir_.Path();
+  const fs::path root_ = scratch_ / "assets";
 };
 
 TEST_F(AssetsTest, ReadsTextAndReportsMissingFiles) {

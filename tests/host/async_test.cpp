@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "host/log.h"
 #include "host/world.h"
+#include "support/host/asset_folder.h"
 
 namespace host {
 namespace {
@@ -25,9 +24,7 @@ struct Note {
 class AsyncTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "shardkeep_async_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    ASSERT_TRUE(folder_.Ok());
     Write("notes/a.json", R"({"text": "a"})");
     Write("notes/b.json", R"({"text": "b"})");
     Write("notes/broken.json", R"({"text": )");
@@ -37,16 +34,10 @@ class AsyncTest : public testing::Test {
       scene.CreateObject("crystal");
     });
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  void Write(const std::string& path, const std::string& text) {
-    fs::create_directories((root_ / path).parent_path());
-    std::ofstream(root_ / path) << text;
-  }
+  void Write(const std::string& path, const std::string& text) { folder_.Write(path, text); }
 
-  fs::path root_;
+  testing_support::AssetFolder folder_{"shardkeep_async"};
+  const fs::path root_ = folder_.Root();
   World world_;
   AsyncSystem* system_ = nullptr;
   LogCapture log_;

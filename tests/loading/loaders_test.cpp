@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +11,7 @@
 #include "host/world.h"
 #include "loading/bundle_scriptable_object.h"
 #include "loading/loader_manager.h"
+#include "support/host/asset_folder.h"
 
 namespace shardkeep {
 namespace {
@@ -31,9 +30,7 @@ constexpr float kFrame = 1 / 60.f;
 class LoadersTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "shardkeep_loaders_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    ASSERT_TRUE(folder_.Ok());
     Write("notes/a.json", R"({"text": "a"})");
     Write("notes/b.json", R"({"text": "b"})");
     Write("notes/c.json", R"({"text": "c"})");
@@ -44,14 +41,7 @@ class LoadersTest : public testing::Test {
       scene.CreateObject("map");
     });
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  void Write(const std::string& path, const std::string& text) {
-    fs::create_directories((root_ / path).parent_path());
-    std::ofstream(root_ / path) << text;
-  }
+  void Write(const std::string& path, const std::string& text) { folder_.Write(path, text); }
   int Count(const std::string& message) const {
     int n = 0;
     for (const std::string& line : log_.Errors()) n += line == message;
@@ -63,7 +53,8 @@ class LoadersTest : public testing::Test {
     return op.Result();
   }
 
-  fs::path root_;
+  testing_support::AssetFolder folder_{"shardkeep_loaders"};
+  const fs::path root_ = folder_.Root();
   host::World world_;
   host::AsyncSystem* system_ = nullptr;
   host::LogCapture log_;

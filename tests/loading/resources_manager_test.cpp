@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "host/async.h"
 #include "host/log.h"
 #include "host/world.h"
+#include "support/host/asset_folder.h"
 
 namespace shardkeep {
 namespace {
@@ -26,9 +25,7 @@ constexpr float kFrame = 1 / 60.f;
 class ResourcesManagerTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "shardkeep_resources_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    ASSERT_TRUE(folder_.Ok());
     for (int n : {1, 2, 4})
       Write("Sprites/Icon" + std::to_string(n) + ".json", "{\"id\": " + std::to_string(n) + "}");
     Write("Sprites/readme.txt", "not an icon");
@@ -36,16 +33,10 @@ class ResourcesManagerTest : public testing::Test {
     system_ = &world_.AddSystem<host::AsyncSystem>(root_);
     manager_ = &world_.CreateObject("resources").Add<ResourcesManager>();
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  void Write(const std::string& path, const std::string& text) {
-    fs::create_directories((root_ / path).parent_path());
-    std::ofstream(root_ / path) << text;
-  }
+  void Write(const std::string& path, const std::string& text) { folder_.Write(path, text); }
 
-  fs::path root_;
+  testing_support::AssetFolder folder_{"shardkeep_resources"};
+  const fs::path root_ = folder_.Root();
   host::World world_;
   host::AsyncSystem* system_ = nullptr;
   ResourcesManager* manager_ = nullptr;

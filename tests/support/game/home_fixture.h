@@ -15,7 +15,7 @@ namespace shardkeep::testing {
 constexpr float kFrame = 1.0f / 60.0f;
 
 // A home scene holding one of each registry member, as the game's main scene does.
-struct HomeFixture : ::testing::Test {
+struct HomeRegistry {
   host::World world{"Home"};
   BrimManager& kit = world.CreateObject("kit").Add<BrimManager>();
   Game& game = world.CreateObject("game").Add<Game>();
@@ -24,5 +24,7 @@ struct HomeFixture : ::testing::Test {
   Player& player = world.CreateObject("player").Add<Player>();
   Cam& cam = world.CreateObject("cam").Add<Cam>();
 };
+
+struct HomeFixture : ::testing::Test, HomeRegistry {};
 
 }  // namespace shardkeep::testing
