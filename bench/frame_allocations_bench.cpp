@@ -101,8 +101,9 @@ BENCHMARK(BM_FrameAllocations)->Arg(500)->Arg(2000)->Iterations(1)->Unit(benchma
 // asks for its nearest tower.
 void BM_QueryAllocations(benchmark::State& state) {
   bench::StressLevel level(static_cast<int>(state.range(0)), 60);
-  shardkeep::Map* map = shardkeep::BrimBehaviour::GAME()->map.Get();
-  const auto& towers = shardkeep::TowerManager::Instance()->towers();
+  host::World& world = level.World();
+  shardkeep::Map* map = shardkeep::BrimBehaviour::GAME(world)->map.Get();
+  const auto& towers = shardkeep::TowerManager::Instance(world)->towers();
   long long allocations = 0;
   long long sweeps = 0;
   for (auto _ : state) {
@@ -118,7 +119,8 @@ void BM_QueryAllocations(benchmark::State& state) {
       if (!enemy) continue;
       float distance = 0;
       benchmark::DoNotOptimize(
-          shardkeep::TowerManager::GetNearestTower(enemy->GetTransform().Position(), distance));
+          shardkeep::TowerManager::GetNearestTower(world, enemy->GetTransform().Position(),
+                                                   distance));
     }
     allocations += bench::alloc::Total() - before;
     ++sweeps;

@@ -12,7 +12,7 @@ void BM_Frame(benchmark::State& state) {
   for (auto _ : state) level.Frame();
   state.counters["live_enemies"] = level.LiveEnemies();
   state.counters["towers"] =
-      static_cast<double>(shardkeep::TowerManager::Instance()->towers().size());
+      static_cast<double>(shardkeep::TowerManager::Instance(level.World())->towers().size());
 }
 BENCHMARK(BM_Frame)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);

@@ -123,7 +123,7 @@ class StressLevel {
       const host::Vec3 at = RandomGround(22);
       host::NavPath path;
       host::Navigation::Of(world_).CalculatePath(at, crystal, -1, path);
-      shardkeep::ObjectPool::Spawn(kinds[i % kinds.size()].tag(), at, host::QuatIdentity(),
+      shardkeep::ObjectPool::Spawn(world_, kinds[i % kinds.size()].tag(), at, host::QuatIdentity(),
                                    &map_->Owner().GetTransform(),
                                    [&path](host::SceneObject& instance) {
                                      if (auto* enemy = instance.Get<shardkeep::Enemy>()) {

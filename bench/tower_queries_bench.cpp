@@ -15,18 +15,19 @@ namespace {
 
 constexpr int kTowers = 60;
 
-std::vector<host::Vec3> EnemyPositions() {
+std::vector<host::Vec3> EnemyPositions(const host::World& world) {
   std::vector<host::Vec3> positions;
   for (const host::Ref<shardkeep::Enemy>& entry :
-       shardkeep::BrimBehaviour::GAME()->map.Get()->GetEnemies())
+       shardkeep::BrimBehaviour::GAME(world)->map.Get()->GetEnemies())
     if (const shardkeep::Enemy* enemy = entry.Get())
       positions.push_back(enemy->GetTransform().Position());
   return positions;
 }
 
-std::vector<shardkeep::TTargeting*> TargetingStates() {
+std::vector<shardkeep::TTargeting*> TargetingStates(const host::World& world) {
   std::vector<shardkeep::TTargeting*> states;
-  for (const host::Ref<shardkeep::Tower>& entry : shardkeep::TowerManager::Instance()->towers()) {
+  for (const host::Ref<shardkeep::Tower>& entry :
+       shardkeep::TowerManager::Instance(world)->towers()) {
     shardkeep::Tower* tower = entry.Get();
     if (!tower || !tower->ai()) continue;
     if (auto* targeting = tower->ai()->GetState<shardkeep::TTargeting>())
@@ -38,17 +39,18 @@ std::vector<shardkeep::TTargeting*> TargetingStates() {
 // Every live enemy asks once, as the enemies' targeting state does (without its path test).
 void BM_NearestTower(benchmark::State& state) {
   bench::StressLevel level(static_cast<int>(state.range(0)), kTowers);
-  const std::vector<host::Vec3> positions = EnemyPositions();
+  const std::vector<host::Vec3> positions = EnemyPositions(level.World());
   for (auto _ : state) {
     for (const host::Vec3& at : positions) {
       float distance = 0;
-      benchmark::DoNotOptimize(shardkeep::TowerManager::GetNearestTower(at, distance));
+      benchmark::DoNotOptimize(
+          shardkeep::TowerManager::GetNearestTower(level.World(), at, distance));
       benchmark::DoNotOptimize(distance);
     }
   }
   state.SetItemsProcessed(state.iterations() * static_cast<long long>(positions.size()));
   state.counters["towers"] =
-      static_cast<double>(shardkeep::TowerManager::Instance()->towers().size());
+      static_cast<double>(shardkeep::TowerManager::Instance(level.World())->towers().size());
   state.counters["live_enemies"] = level.LiveEnemies();
 }
 BENCHMARK(BM_NearestTower)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)
@@ -57,7 +59,7 @@ BENCHMARK(BM_NearestTower)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)
 // Every tower picks once, as its targeting state does when it has no living target.
 void BM_TowerTargeting(benchmark::State& state) {
   bench::StressLevel level(static_cast<int>(state.range(0)), kTowers);
-  const std::vector<shardkeep::TTargeting*> states = TargetingStates();
+  const std::vector<shardkeep::TTargeting*> states = TargetingStates(level.World());
   if (states.empty()) return state.SkipWithError("no tower has a targeting state");
   int found = 0;
   for (auto _ : state) {

@@ -1,5 +1,9 @@
 #pragma once
 
+namespace host {
+class World;
+}
+
 namespace shardkeep {
 
 template <class T>
@@ -26,6 +30,8 @@ class AState {
   StateMachine<T>* stateMachine() const { return stateMachine_; }
   // The unit this brain drives. Needs state_machine.h where it is used.
   T* data() const { return stateMachine_ ? stateMachine_->data() : nullptr; }
+  // The brain's world; from Init on.
+  host::World& GetWorld() const { return stateMachine_->GetWorld(); }
 
  private:
   StateMachine<T>* stateMachine_ = nullptr;

@@ -53,17 +53,17 @@ Cooldown& Cooldown::operator=(Cooldown&& other) {
   return *this;
 }
 
-Cooldown Cooldown::New(float time, host::Callback<void()> onComplete) {
+Cooldown Cooldown::New(host::World& world, float time, host::Callback<void()> onComplete) {
   Cooldown cooldown;
   cooldown.OnComplete(std::move(onComplete));
-  cooldown.Start(time);
+  cooldown.Start(world, time);
   return cooldown;
 }
 
-Cooldown& Cooldown::Start(float time) {
+Cooldown& Cooldown::Start(host::World& world, float time) {
   if (coroutine_) coroutine_->Stop();
   const unsigned generation = ++generation_;
-  BrimUtils* utils = BrimUtils::Instance();
+  BrimUtils* utils = BrimUtils::Instance(world);
   if (!utils) {
     host::Log::Error("a cooldown cannot start: there is no BrimUtils");
     coroutine_.reset();

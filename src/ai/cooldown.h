@@ -7,12 +7,16 @@
 #include "host/callback.h"
 #include "host/routine.h"
 
+namespace host {
+class World;
+}
+
 namespace shardkeep {
 
 // A restartable timer for code that is not a behaviour (states, mostly). It counts scaled frame
 // time on the shared BrimUtils behaviour, so it keeps counting while its owner's object is
 // disabled or back in a pool, and freezes with the game at a time scale of 0.
-//   _cooldown.Start(settings.attackSpeed).OnComplete([this] { _canAttack = true; });
+//   _cooldown.Start(world, settings.attackSpeed).OnComplete([this] { _canAttack = true; });
 // Allocate one per owner and restart it; destroying it stops its count.
 class Cooldown {
  public:
@@ -23,11 +27,11 @@ class Cooldown {
   Cooldown(const Cooldown&) = delete;
   Cooldown& operator=(const Cooldown&) = delete;
 
-  static Cooldown New(float time, host::Callback<void()> onComplete);
+  static Cooldown New(host::World& world, float time, host::Callback<void()> onComplete);
 
   // Replaces any running count (neither of its actions runs) with a new one from 0. The first
   // step runs here: a time of 0 or less completes before this returns.
-  Cooldown& Start(float time);
+  Cooldown& Start(host::World& world, float time);
   void Kill();
   Cooldown& OnUpdate(host::Callback<void(float elapsed)> onUpdate);
   Cooldown& OnComplete(host::Callback<void()> onComplete);

@@ -64,8 +64,8 @@ struct AutoplayBot::Watch {
   std::shared_ptr<int> cleared = std::make_shared<int>(0);
   host::Ref<shardkeep::WaveManager> listened;
 
-  void Follow() {
-    shardkeep::WaveManager* waves = shardkeep::WaveManager::Instance();
+  void Follow(const host::World& world) {
+    shardkeep::WaveManager* waves = shardkeep::WaveManager::Instance(world);
     if (!waves || waves == listened.Get()) return;
     listened = host::Ref<shardkeep::WaveManager>(*waves);
     waves->onWaveEnd.Add(*waves, [cleared = cleared] { ++*cleared; });
@@ -93,7 +93,8 @@ AutoplayBot::Summary AutoplayBot::GetSummary() const {
   Summary summary = summary_;
   summary.map = mapName_;
   summary.wavesCleared = *watch_->cleared;
-  if (shardkeep::DataManager* data = BrimBehaviour::DATAMANAGER()) summary.coins = data->coin();
+  if (shardkeep::DataManager* data = BrimBehaviour::DATAMANAGER(world_))
+    summary.coins = data->coin();
   summary.gameSeconds = world_.GetTime().Now();
   return summary;
 }
@@ -119,13 +120,13 @@ void AutoplayBot::EnterMap(const std::string& name) {
 
 void AutoplayBot::BeforeFrame() {
   if (finished_) return;
-  watch_->Follow();
+  watch_->Follow(world_);
   if (world_.GetTime().RealNow() < nextActionAt_) return;
   if (OnScreens()) return;
 
-  shardkeep::Game* game = BrimBehaviour::GAME();
+  shardkeep::Game* game = BrimBehaviour::GAME(world_);
   shardkeep::Map* map = game ? game->map.Get() : nullptr;
-  shardkeep::Player* player = BrimBehaviour::PLAYER();
+  shardkeep::Player* player = BrimBehaviour::PLAYER(world_);
   shardkeep::Character* hero = player ? player->Character.Get() : nullptr;
   if (!game || game->state() != shardkeep::Game::States::Playing || !map || !hero) {
     driver_.ReleaseStick();
@@ -149,7 +150,7 @@ void AutoplayBot::BeforeFrame() {
 // Presses through the screens that stand between the bot and the battlefield. True when it
 // pressed something or must wait.
 bool AutoplayBot::OnScreens() {
-  shardkeep::Game* game = BrimBehaviour::GAME();
+  shardkeep::Game* game = BrimBehaviour::GAME(world_);
   if (!game) return true;
   shardkeep::MenuGame* menu = game->menuGame.Get();
 
@@ -189,9 +190,9 @@ bool AutoplayBot::OnScreens() {
 }
 
 void AutoplayBot::Build(shardkeep::Character& hero) {
-  shardkeep::MenuBuild* build = BrimBehaviour::GAME()->menuGame->buildMenu.Get();
+  shardkeep::MenuBuild* build = BrimBehaviour::GAME(world_)->menuGame->buildMenu.Get();
   shardkeep::TowerPlacer* placer = hero.Get<shardkeep::TowerPlacer>();
-  shardkeep::DataManager* data = BrimBehaviour::DATAMANAGER();
+  shardkeep::DataManager* data = BrimBehaviour::DATAMANAGER(world_);
 
   if (placer && placer->isPlacing() && carryingTo_) {
     const host::Vec3 spot = spots_[*carryingTo_];
@@ -212,7 +213,7 @@ void AutoplayBot::Build(shardkeep::Character& hero) {
   carryingTo_.reset();
 
   // The cheapest tower decides whether another purchase is possible at all.
-  const auto& kinds = shardkeep::TowerManager::GetTowersData();
+  const auto& kinds = shardkeep::TowerManager::GetTowersData(world_);
   int cheapest = std::numeric_limits<int>::max();
   for (const auto& kind : kinds)
     if (kind) cheapest = std::min(cheapest, kind->cost);
@@ -268,7 +269,7 @@ void AutoplayBot::Build(shardkeep::Character& hero) {
 // along the ground's paths while far, then straight at the spot, slowing down, until it is the
 // carrying distance away and facing it.
 void AutoplayBot::CarryTo(shardkeep::Character& hero, const host::Vec3& spot) {
-  shardkeep::MenuBuild* build = BrimBehaviour::GAME()->menuGame->buildMenu.Get();
+  shardkeep::MenuBuild* build = BrimBehaviour::GAME(world_)->menuGame->buildMenu.Get();
   shardkeep::TowerPlacer* placer = hero.Get<shardkeep::TowerPlacer>();
   constexpr float kCarry = shardkeep::TowerPlacer::DISTANCE;
   const host::Vec3 at = hero.GetTransform().Position();

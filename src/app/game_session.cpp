@@ -48,7 +48,7 @@ GameSession::GameSession(const Options& options, const std::filesystem::path& da
   const shardkeep::content::GameContent game = shardkeep::content::BuildGame(world, *assets_);
   if (options.debug) shardkeep::content::BuildDebugTools(world);
   if (options.level) {
-    shardkeep::DataManager* data = shardkeep::BrimBehaviour::DATAMANAGER();
+    shardkeep::DataManager* data = shardkeep::BrimBehaviour::DATAMANAGER(world);
     if (!data) throw std::runtime_error("the home scene has no player data to set the level in");
     data->SetInt(shardkeep::DataManager::LEVEL, static_cast<int>(*options.level));
   }
@@ -107,7 +107,7 @@ std::string GameSession::SummaryLine() const {
 }
 
 bool GameSession::PressPause() {
-  const shardkeep::Game* game = shardkeep::BrimBehaviour::GAME();
+  const shardkeep::Game* game = shardkeep::BrimBehaviour::GAME(*world_);
   if (!game || game->state() != shardkeep::Game::States::Playing) return false;
   const shardkeep::MenuGame* menu = game->menuGame.Get();
   if (!menu) return false;

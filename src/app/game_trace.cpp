@@ -67,8 +67,8 @@ const char* StateName(Game::States state) {
 
 bool IsMapScene(const std::string& name) { return name.rfind("Map", 0) == 0; }
 
-int StoredLevel() {
-  shardkeep::DataManager* data = BrimBehaviour::DATAMANAGER();
+int StoredLevel(const host::World& world) {
+  shardkeep::DataManager* data = BrimBehaviour::DATAMANAGER(world);
   return data ? data->GetLevel() : 0;
 }
 
@@ -152,19 +152,19 @@ GameTrace::Line GameTrace::Event(std::string_view name) { return Line(*this, nam
 
 void GameTrace::Attach(host::World& world) {
   world_ = &world;
-  if (Game* game = BrimBehaviour::GAME()) {
+  if (Game* game = BrimBehaviour::GAME(world)) {
     game->onStateChanged.Add(Guard([](GameTrace& trace, Game::States state) {
       trace.Event("state").Str("state", StateName(state));
     }));
   }
-  if (shardkeep::DataManager* data = BrimBehaviour::DATAMANAGER()) {
+  if (shardkeep::DataManager* data = BrimBehaviour::DATAMANAGER(world)) {
     data->onCoinUpdated.Add(Guard([](GameTrace& trace, int coins) {
       // A death sequence ends by returning the enemy and then paying for it: cause first.
       trace.LookAtReturns();
       trace.Event("coins").Int("value", coins);
     }));
   }
-  if (shardkeep::WaveManager* waves = shardkeep::WaveManager::Instance()) {
+  if (shardkeep::WaveManager* waves = shardkeep::WaveManager::Instance(world)) {
     waves->onWaveStart.Add(Guard([](GameTrace& trace) {
       if (trace.startWritten_) {
         trace.startWritten_ = false;  // its first spawn has written it
@@ -176,7 +176,7 @@ void GameTrace::Attach(host::World& world) {
       trace.Event("wave_end").Int("index", trace.waveEnds_++);
     }));
   }
-  if (shardkeep::ResourcesManager* resources = BrimBehaviour::RESOURCESMANAGER()) {
+  if (shardkeep::ResourcesManager* resources = BrimBehaviour::RESOURCESMANAGER(world)) {
     if (shardkeep::SceneHandler* handler = resources->sceneManager.get()) {
       handler->SceneLoad.Add(Guard([handler](GameTrace& trace) {
         trace.Event("map_loaded").Str("name", handler->currentScene().name);
@@ -238,7 +238,7 @@ void GameTrace::StartLevel() {
   waveStarts_ = 0;
   waveEnds_ = 0;
   startWritten_ = false;
-  levelPlayed_ = StoredLevel();
+  levelPlayed_ = StoredLevel(*world_);
   // The last map's enemies went with it; their numbers are never given again.
   for (auto it = enemies_.begin(); it != enemies_.end();)
     it = it->second.enemy ? std::next(it) : enemies_.erase(it);
@@ -246,7 +246,7 @@ void GameTrace::StartLevel() {
     it = it->second.enemy ? std::next(it) : dying_.erase(it);
   for (auto it = towers_.begin(); it != towers_.end();) {
     bool alive = false;
-    if (shardkeep::TowerManager* registry = shardkeep::TowerManager::Instance())
+    if (shardkeep::TowerManager* registry = shardkeep::TowerManager::Instance(*world_))
       for (const host::Ref<shardkeep::Tower>& tower : registry->towers())
         if (tower && tower->Id() == *it) alive = true;
     it = alive ? std::next(it) : towers_.erase(it);
@@ -257,7 +257,7 @@ void GameTrace::WriteWaveStart() {
   const int index = waveStarts_++;
   Line line = Event("wave_start");
   line.Int("index", index);
-  Game* game = BrimBehaviour::GAME();
+  Game* game = BrimBehaviour::GAME(*world_);
   shardkeep::Map* map = game ? game->map.Get() : nullptr;
   if (map && map->waveSet) {
     const auto& waves = map->waveSet->waves;
@@ -282,14 +282,14 @@ void GameTrace::LookAtScreens() {
     }
     Event("screen").Str("name", name).Bool("shown", shown);
     if (shown && (name == "win" || name == "lose"))
-      Event(name).Int("level", levelPlayed_).Int("stored", StoredLevel());
+      Event(name).Int("level", levelPlayed_).Int("stored", StoredLevel(*world_));
     // Home again with no map loaded: the same point of every round trip.
     if (shown && name == "home") WriteHeap("home");
   }
 }
 
 void GameTrace::LookAtLevel() {
-  Game* game = BrimBehaviour::GAME();
+  Game* game = BrimBehaviour::GAME(*world_);
   shardkeep::Map* map = game ? game->map.Get() : nullptr;
   if (map && map != map_.Get()) WatchMap(*map);
   if (!map) return;
@@ -297,11 +297,11 @@ void GameTrace::LookAtLevel() {
   for (const host::Ref<shardkeep::Enemy>& enemy : map->GetEnemies())
     if (enemy && !enemies_.count(enemy->Id())) WatchEnemy(*enemy);
 
-  if (shardkeep::TowerManager* towers = shardkeep::TowerManager::Instance())
+  if (shardkeep::TowerManager* towers = shardkeep::TowerManager::Instance(*world_))
     for (const host::Ref<shardkeep::Tower>& tower : towers->towers())
       if (tower && !towers_.count(tower->Id())) WatchTower(*tower);
 
-  shardkeep::Player* player = BrimBehaviour::PLAYER();
+  shardkeep::Player* player = BrimBehaviour::PLAYER(*world_);
   shardkeep::Character* hero = player ? player->Character.Get() : nullptr;
   if (hero && hero != hero_.Get()) WatchHero(*hero);
   if (hero) {
@@ -311,7 +311,7 @@ void GameTrace::LookAtLevel() {
 }
 
 void GameTrace::LookAtCarried() {
-  shardkeep::Player* player = BrimBehaviour::PLAYER();
+  shardkeep::Player* player = BrimBehaviour::PLAYER(*world_);
   shardkeep::Character* hero = player ? player->Character.Get() : nullptr;
   shardkeep::TowerPlacer* placer = hero ? hero->placer.Get() : nullptr;
   shardkeep::Tower* now = placer ? placer->current() : nullptr;
@@ -374,7 +374,7 @@ void GameTrace::WatchEnemy(shardkeep::Enemy& enemy) {
     trace.LookAtReturns();
     trace.dying_.erase(watched.id);
     if (trace.waveStarts_ == trace.waveEnds_) {
-      const shardkeep::WaveManager* waves = shardkeep::WaveManager::Instance();
+      const shardkeep::WaveManager* waves = shardkeep::WaveManager::Instance(*trace.world_);
       if (waves && waves->hasWaveStarted()) {
         trace.WriteWaveStart();
         trace.startWritten_ = true;

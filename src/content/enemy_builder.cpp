@@ -94,7 +94,7 @@ host::SceneObject& BuildEnemy(const Parts& parts, host::World& world, host::Tran
   const EnemyLook& look = record.look;
 
   host::SceneObject& root = world.CreateObject(kind.tag(), parent);
-  root.SetLayer(EnemyLayer());
+  root.SetLayer(EnemyLayer(root.GetWorld()));
 
   // The enemy finds its agent and animator at creation, the brain its enemy and the effects
   // their enemy: all of them are in place before the batch lets any creation step run.
@@ -132,10 +132,7 @@ host::SceneObject& BuildEnemy(const Parts& parts, host::World& world, host::Tran
 
 }  // namespace
 
-int EnemyLayer() {
-  static const int layer = host::Layers::Register("Enemy");
-  return layer;
-}
+int EnemyLayer(host::World& world) { return host::Layers::Register(world, "Enemy"); }
 
 host::TemplateRef EnemyTemplate(const EnemyKind& kind) {
   auto parts = std::make_shared<Parts>(Parts{

@@ -15,6 +15,6 @@ namespace shardkeep::content {
 host::TemplateRef EnemyTemplate(const EnemyKind& kind);
 
 // The collision layer of enemies' root colliders.
-int EnemyLayer();
+int EnemyLayer(host::World& world);
 
 }  // namespace shardkeep::content

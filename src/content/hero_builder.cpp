@@ -161,7 +161,8 @@ host::SceneObject& BuildHero(const HeroAssets& hero, const host::TemplateRef& de
   placer._placer = host::Ref<host::Transform>(anchor.GetTransform());
   placer._mask = host::LayerMask::None();
   for (const std::string& name : s.placerGround)
-    placer._mask = placer._mask | host::LayerMask::Of(host::Layers::Register(name));
+    placer._mask =
+        placer._mask | host::LayerMask::Of(host::Layers::Register(root.GetWorld(), name));
   placer._materialValid = std::make_shared<host::Material>();
   placer._materialValid->name = "placement valid";
   placer._materialValid->color = s.placeValid;
@@ -217,7 +218,7 @@ host::SceneObject& BuildHero(const HeroAssets& hero, const host::TemplateRef& de
                                       {0.7f, 0.02f, 0.7f}, s.markerColor);
   fx._previewMove = host::Ref<host::SceneObject>(marker);
 
-  root.SetLayerRecursively(HeroLayer());
+  root.SetLayerRecursively(HeroLayer(root.GetWorld()));
   return root;
 }
 
@@ -326,9 +327,6 @@ host::TemplateRef HeroTemplate(const HeroAssets& hero) {
       });
 }
 
-int HeroLayer() {
-  static const int layer = host::Layers::Register("Player");
-  return layer;
-}
+int HeroLayer(host::World& world) { return host::Layers::Register(world, "Player"); }
 
 }  // namespace shardkeep::content

@@ -95,6 +95,6 @@ HeroAssets LoadHero(host::Assets& assets, std::string_view path = "hero/hero.jso
 //     Marker: the flat disc the landing guide puts on the ground under the hero
 host::TemplateRef HeroTemplate(const HeroAssets& hero);
 
-int HeroLayer();
+int HeroLayer(host::World& world);
 
 }  // namespace shardkeep::content

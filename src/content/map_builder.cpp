@@ -68,7 +68,7 @@ void BuildObstacles(host::SceneObject& root, const MapLayout& layout) {
     const Obstacle& obstacle = layout.obstacles[i];
     const host::Quat turn = host::EulerDegrees(0, obstacle.yaw, 0);
     host::SceneObject& object = folder.CreateChild(Numbered("Obstacle", i));
-    object.SetLayer(ObstacleLayer());
+    object.SetLayer(ObstacleLayer(object.GetWorld()));
     object.GetTransform().SetPositionAndRotation(obstacle.center, turn);
     object.Add<host::BoxCollider>().SetSize(obstacle.size);
     host::SceneObject& model = object.CreateChild("Model");
@@ -93,7 +93,7 @@ void BuildWater(host::SceneObject& root, const MapLayout& layout) {
   const host::Vec3 size{high.x - low.x + 2 * kWaterMargin, kWaterDepth,
                         high.z - low.z + 2 * kWaterMargin};
   host::SceneObject& object = root.CreateChild("Water");
-  object.SetLayer(WaterLayer());
+  object.SetLayer(WaterLayer(object.GetWorld()));
   const host::Vec3 middle = (low + high) * 0.5f;
   const float surface = layout.water->height;
   object.GetTransform().SetPosition({middle.x, surface - kWaterDepth * 0.5f, middle.z});
@@ -131,15 +131,9 @@ host::SceneObject& BuildTowerRegistry(host::SceneObject& root, const MapContent&
 
 }  // namespace
 
-int ObstacleLayer() {
-  static const int layer = host::Layers::Register("Obstacle");
-  return layer;
-}
+int ObstacleLayer(host::World& world) { return host::Layers::Register(world, "Obstacle"); }
 
-int WaterLayer() {
-  static const int layer = host::Layers::Register("Water");
-  return layer;
-}
+int WaterLayer(host::World& world) { return host::Layers::Register(world, "Water"); }
 
 void MapRegistryGate::OnCreated() { TryOpen(); }
 void MapRegistryGate::OnFirstFrame() { TryOpen(); }
@@ -147,7 +141,7 @@ void MapRegistryGate::OnFrame() { TryOpen(); }
 
 void MapRegistryGate::TryOpen() {
   if (open_) return;
-  if (ObjectPool::Instance() || TowerManager::Instance()) {
+  if (ObjectPool::Instance(GetWorld()) || TowerManager::Instance(GetWorld())) {
     // By the first frame the map being replaced has normally gone.
     if (HasHadFirstFrame() && !reported_) {
       reported_ = true;

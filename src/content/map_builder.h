@@ -47,8 +47,8 @@ class MapRegistryGate : public host::Behaviour {
 
 // The layers of a map's walls, hedges and rocks ("Obstacle") and of its water ("Water"): they
 // stop the tower placer's probe but bear no tower.
-int ObstacleLayer();
-int WaterLayer();
+int ObstacleLayer(host::World& world);
+int WaterLayer(host::World& world);
 
 // Builds the map into `scene` and bakes its navigation mesh from the ground and obstacles:
 //   <layout name>: Map (waveSet, crystal, spawnPlayer), MapRegistryGate

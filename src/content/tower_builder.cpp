@@ -110,7 +110,7 @@ host::SceneObject& BuildTower(const Parts& parts, host::World& world, host::Tran
   const TowerLook& look = kind.record->look;
 
   host::SceneObject& root = world.CreateObject(kind.name(), parent);
-  root.SetLayer(TowerLayer());
+  root.SetLayer(TowerLayer(root.GetWorld()));
 
   // The tower finds its model's animator, pivots and renderers at creation, the brain its tower
   // and the relays theirs: all of them are in place before the batch lets any creation run.
@@ -153,10 +153,7 @@ host::SceneObject& BuildTower(const Parts& parts, host::World& world, host::Tran
 
 }  // namespace
 
-int TowerLayer() {
-  static const int layer = host::Layers::Register("Tower");
-  return layer;
-}
+int TowerLayer(host::World& world) { return host::Layers::Register(world, "Tower"); }
 
 float OuterRingSize(float range) { return 200 * std::sqrt(std::max(range, 0.0f)); }
 float InnerRingSize(float innerRange) { return 900 * std::sqrt(std::max(innerRange, 0.0f)); }

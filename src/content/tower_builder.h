@@ -22,7 +22,7 @@ host::TemplateRef TowerTemplate(const TowerKind& kind);
 std::vector<host::TemplateRef> TowerTemplates(const std::vector<TowerKind>& kinds);
 
 // The collision layer of towers' root colliders.
-int TowerLayer();
+int TowerLayer(host::World& world);
 
 // Ring sizes in pixels of the world-space rectangle, from the squared ranges.
 float OuterRingSize(float range);

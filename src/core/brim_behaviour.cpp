@@ -1,12 +1,6 @@
 #include "core/brim_behaviour.h"
 
-#include "core/brim_manager.h"
-#include "core/data_manager.h"
-#include "core/game.h"
-#include "hero/cam.h"
 #include "host/world.h"
-#include "loading/resources_manager.h"
-#include "towers/player.h"
 
 namespace shardkeep {
 
@@ -23,31 +17,24 @@ host::Routine CallLater(float delay, bool realTime, std::function<void()> lambda
   lambda();
 }
 
-template <class T>
-void FillSlot(host::Ref<T>& slot, host::SceneObject& root) {
-  if (!slot) slot = host::Ref<T>(root.GetInChildren<T>(true));
-}
-
 }  // namespace
 
-bool BrimBehaviour::IsInit() { return game_ && dataManager_ && resourcesManager_ && player_ && cam_; }
-
-void BrimBehaviour::OnCreated() {
-  brimManager_ = host::Ref<BrimManager>(BrimManager::Instance());
-  if (IsInit()) return;
-  FillRegistry();
+Game* BrimBehaviour::GAME(const host::World& world) { return world.Services().Get<Game>(); }
+DataManager* BrimBehaviour::DATAMANAGER(const host::World& world) {
+  return world.Services().Get<DataManager>();
 }
+ResourcesManager* BrimBehaviour::RESOURCESMANAGER(const host::World& world) {
+  return world.Services().Get<ResourcesManager>();
+}
+BrimManager* BrimBehaviour::BRIMMANAGER(const host::World& world) {
+  return world.Services().Get<BrimManager>();
+}
+Player* BrimBehaviour::PLAYER(const host::World& world) { return world.Services().Get<Player>(); }
+Cam* BrimBehaviour::CAM(const host::World& world) { return world.Services().Get<Cam>(); }
 
-void BrimBehaviour::FillRegistry() {
-  // Only the active scene: members live in the home scene, never in a map loaded beside it.
-  for (host::SceneObject* root : GetWorld().ActiveScene().Roots()) {
-    FillSlot(game_, *root);
-    FillSlot(dataManager_, *root);
-    FillSlot(resourcesManager_, *root);
-    FillSlot(player_, *root);
-    FillSlot(cam_, *root);
-    if (IsInit()) return;
-  }
+bool BrimBehaviour::IsInit(const host::World& world) {
+  return GAME(world) && DATAMANAGER(world) && RESOURCESMANAGER(world) && PLAYER(world) &&
+         CAM(world);
 }
 
 void BrimBehaviour::InvokeCallback(float delay, std::function<void()> lambda, bool unscaleTIme) {

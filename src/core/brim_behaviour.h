@@ -4,6 +4,7 @@
 
 #include "host/object.h"
 #include "host/scene.h"
+#include "host/world.h"
 
 namespace shardkeep {
 
@@ -18,16 +19,25 @@ class Cam;
 // and a destruction hook that is skipped while the application quits.
 class BrimBehaviour : public host::Behaviour {
  public:
-  // Registry slots. Empty (nullptr) until filled, and again once their member is destroyed.
-  static Game* GAME() { return game_.Get(); }
-  static DataManager* DATAMANAGER() { return dataManager_.Get(); }
-  static ResourcesManager* RESOURCESMANAGER() { return resourcesManager_.Get(); }
-  static BrimManager* BRIMMANAGER() { return brimManager_.Get(); }
-  static Player* PLAYER() { return player_.Get(); }
-  static Cam* CAM() { return cam_.Get(); }
+  // Registry slots of this behaviour's world: the home scene's members, each taken when the
+  // member is added to the scene. Empty (nullptr) until then, and again once the member is
+  // destroyed. From outside a behaviour, pass the world.
+  Game* GAME() const { return GAME(GetWorld()); }
+  DataManager* DATAMANAGER() const { return DATAMANAGER(GetWorld()); }
+  ResourcesManager* RESOURCESMANAGER() const { return RESOURCESMANAGER(GetWorld()); }
+  BrimManager* BRIMMANAGER() const { return BRIMMANAGER(GetWorld()); }
+  Player* PLAYER() const { return PLAYER(GetWorld()); }
+  Cam* CAM() const { return CAM(GetWorld()); }
+  static Game* GAME(const host::World& world);
+  static DataManager* DATAMANAGER(const host::World& world);
+  static ResourcesManager* RESOURCESMANAGER(const host::World& world);
+  static BrimManager* BRIMMANAGER(const host::World& world);
+  static Player* PLAYER(const host::World& world);
+  static Cam* CAM(const host::World& world);
 
   // True when every slot but BRIMMANAGER is filled.
-  static bool IsInit();
+  bool IsInit() const { return IsInit(GetWorld()); }
+  static bool IsInit(const host::World& world);
 
   // Calls `lambda` once after `delay` seconds of game time (or real time), never inside this
   // call; dropped if this behaviour's object is deactivated or destroyed first.
@@ -39,23 +49,21 @@ class BrimBehaviour : public host::Behaviour {
   bool isQuitting() const { return isQuitting_; }
 
  protected:
-  // The creation step: every derived class with its own calls this one first.
-  void OnCreated() override;
   void OnQuit() override;
   void OnDestroyed() override;
   virtual void OnDestroyNotQuitting() {}
 
+  // Registry members call this from their constructor. Only a member added to the active
+  // scene takes its slot, so maps built beside home never do; the first one added keeps it.
+  template <class T>
+  static void JoinRegistry(T& member) {
+    host::World& world = member.GetWorld();
+    if (&member.Owner().GetScene() != &world.ActiveScene()) return;
+    if (!world.Services().template Get<T>()) world.Services().Set(&member);
+  }
+
  private:
-  void FillRegistry();
-
   bool isQuitting_ = false;
-
-  static inline host::Ref<Game> game_;
-  static inline host::Ref<DataManager> dataManager_;
-  static inline host::Ref<ResourcesManager> resourcesManager_;
-  static inline host::Ref<BrimManager> brimManager_;
-  static inline host::Ref<Player> player_;
-  static inline host::Ref<Cam> cam_;
 };
 
 }  // namespace shardkeep

@@ -43,8 +43,9 @@ bool BrimAbTesting::IsPlayerSample(const std::string& sample) {
 }
 
 void BrimManager::OnCreated() {
-  // The kit's own instance comes first, so the registry copy below already sees it.
-  if (!instance_) instance_ = host::Ref<BrimManager>(this);
+  // The first kit keeps the place; a later one still counts its launch.
+  host::Services& services = GetWorld().Services();
+  if (!services.Get<BrimManager>()) services.Set(this);
   BrimBehaviour::OnCreated();
 
   host::Prefs& prefs = GetWorld().GetPrefs();
@@ -61,7 +62,7 @@ void BrimManager::OnCreated() {
 
 void BrimManager::OnDestroyed() {
   BrimBehaviour::OnDestroyed();
-  if (instance_.Get() == this) instance_.Reset();
+  GetWorld().Services().Clear(*this);
 }
 
 }  // namespace shardkeep

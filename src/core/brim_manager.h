@@ -37,7 +37,7 @@ class BrimManager : public BrimBehaviour {
   static inline const std::string LAUNCHES_KEY = "BRIM_LAUNCHES";
   static inline const std::string INSTALL_KEY = "BRIM_INSTALL_ID";
 
-  static BrimManager* Instance() { return instance_.Get(); }
+  static BrimManager* Instance(const host::World& world) { return BRIMMANAGER(world); }
 
   bool IsFirstTimeAppLaunched() const { return launches_ == 1; }
   int LaunchCount() const { return launches_; }
@@ -54,8 +54,6 @@ class BrimManager : public BrimBehaviour {
   int launches_ = 0;
   BrimAnalytics analytics_;
   BrimAbTesting abTesting_;
-
-  static inline host::Ref<BrimManager> instance_;
 };
 
 }  // namespace shardkeep

@@ -44,7 +44,7 @@ void Crystal::OnDeath() {
   }
   if (self.ChildCount() > 1) self.Child(1).Owner().SetActive(false);
 
-  InvokeCallback(kLoseDelay, [] {
+  InvokeCallback(kLoseDelay, [this] {
     if (Game* game = GAME()) game->Lose();
   });
 }

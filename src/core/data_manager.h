@@ -48,7 +48,7 @@ class DataManager : public ADataManager {
   static inline const std::string NUMCHARACTER = "NUMCHARACTER";
   static constexpr int DEFAULT_LEVEL = 1;
 
-  DataManager() : ADataManager("", 1) {}
+  DataManager() : ADataManager("", 1) { JoinRegistry(*this); }
 
   host::Event<int> onCoinUpdated;
 

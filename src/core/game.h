@@ -16,6 +16,8 @@ class Game : public BrimBehaviour {
  public:
   enum class States { None = 0, Home = 1, Playing = 2, Lose = 3, Win = 4 };
 
+  Game() { JoinRegistry(*this); }
+
   States state() const { return state_; }
   // Fires onStateChanged only when the value changes.
   void SetState(States state);

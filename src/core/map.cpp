@@ -54,18 +54,18 @@ void Map::ForEachEnemyInZone(const host::Vec3& pos, float radius,
 }
 
 void Map::RespawnPlayer() {
-  if (DeadTimer* timer = DeadTimer::Instance()) timer->Display();
+  if (DeadTimer* timer = DeadTimer::Instance(GetWorld())) timer->Display();
   Player* player = PLAYER();
   Character* hero = player ? player->Character.Get() : nullptr;
   if (hero && spawnPlayer)
     GetWorld().Tweens().MoveTo(hero->GetTransform(), spawnPlayer->GetTransform().Position(),
                                kRespawnMoveTime);
-  InvokeCallback(kRespawnDelay, [] {
+  InvokeCallback(kRespawnDelay, [this] {
     Player* player = PLAYER();
     if (Character* hero = player ? player->Character.Get() : nullptr) hero->Respawn();
   });
 }
 
-void Map::StartFirstWave() { WaveManager::StartSet(waveSet); }
+void Map::StartFirstWave() { WaveManager::StartSet(GetWorld(), waveSet); }
 
 }  // namespace shardkeep

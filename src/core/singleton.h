@@ -5,32 +5,30 @@
 
 namespace shardkeep {
 
-// One instance per concrete type, reached through Instance(). A second one removes itself (the
-// behaviour only; its scene object stays) at creation.
+// One instance per concrete type and world, reached through Instance(world). A second one
+// removes itself (the behaviour only; its scene object stays) at creation.
 template <class T>
 class Singleton : public BrimBehaviour {
  public:
-  static T* Instance() { return instance_.Get(); }
-  static void ResetInstance() { instance_.Reset(); }
+  static T* Instance(const host::World& world) { return world.Services().Get<T>(); }
+  static void ResetInstance(host::World& world) { world.Services().Set<T>(nullptr); }
 
  protected:
   void OnCreated() override {
     BrimBehaviour::OnCreated();
-    if (instance_) {
+    host::Services& services = GetWorld().Services();
+    if (services.Get<T>()) {
       SetEnabled(false);
       GetWorld().Destroy(*this);
       return;
     }
-    instance_ = host::Ref<T>(static_cast<T*>(this));
+    services.Set<T>(static_cast<T*>(this));
   }
 
   void OnDestroyed() override {
     BrimBehaviour::OnDestroyed();
-    if (instance_.Get() == static_cast<T*>(this)) instance_.Reset();
+    GetWorld().Services().Clear<T>(static_cast<T&>(*this));
   }
-
- private:
-  static inline host::Ref<T> instance_;
 };
 
 }  // namespace shardkeep

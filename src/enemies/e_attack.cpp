@@ -95,7 +95,8 @@ void EAttack::OnAttack(AttackState state) {
   if (!enemy.settings) return;
   switch (state) {
     case AttackState::End:
-      _cooldown.OnComplete([this] { _canAttack = true; }).Start(enemy.settings->attackSpeed);
+      _cooldown.OnComplete([this] { _canAttack = true; })
+          .Start(GetWorld(), enemy.settings->attackSpeed);
       break;
     case AttackState::Hit: {
       Damagable* target = enemy.target.Get();

@@ -20,9 +20,9 @@ void EDeath::OnEnter() {
         .SetEase(host::Ease::InBack)
         .OnComplete([enemy] {
           enemy->Reset();
-          if (DataManager* data = BrimBehaviour::DATAMANAGER())
+          if (DataManager* data = enemy->DATAMANAGER())
             data->SetCoin(data->coin() + KILL_REWARD);
-          WaveManager::OnEnemyDeath();
+          WaveManager::OnEnemyDeath(enemy->GetWorld());
         });
   });
 }

@@ -29,7 +29,7 @@ void EReceiveDamage::WaitToGoTarget() {
         data()->target.Reset();
         stateMachine()->ChangeState<ETarget>();
       })
-      .Start(STUN_TIME);
+      .Start(GetWorld(), STUN_TIME);
 }
 
 }  // namespace shardkeep

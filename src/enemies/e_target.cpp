@@ -14,13 +14,13 @@ namespace shardkeep {
 
 namespace {
 
-Character* Hero() {
-  Player* player = BrimBehaviour::PLAYER();
+Character* Hero(const host::World& world) {
+  Player* player = BrimBehaviour::PLAYER(world);
   return player ? player->Character.Get() : nullptr;
 }
 
-Crystal* LevelCrystal() {
-  Game* game = BrimBehaviour::GAME();
+Crystal* LevelCrystal(const host::World& world) {
+  Game* game = BrimBehaviour::GAME(world);
   Map* map = game ? game->map.Get() : nullptr;
   return map ? map->crystal.Get() : nullptr;
 }
@@ -48,7 +48,7 @@ void ETarget::SetMove(bool moving) const {
 }
 
 bool ETarget::CheckIfPlayerInRange(float range, float& distance) const {
-  Character* hero = Hero();
+  Character* hero = Hero(GetWorld());
   if (!hero || !_transform) {
     distance = TowerManager::kNoDistance;
     return false;
@@ -68,13 +68,13 @@ bool ETarget::TestPath(const host::Vec3& position) {
 bool ETarget::TestPathTower(Tower& tower) { return TestPath(tower.GetTransform().Position()); }
 
 bool ETarget::CheckIfTowerInAggroRange(Tower*& nearest, float& distance) {
-  nearest = TowerManager::GetNearestTower(_transform->Position(), distance, _reachable);
+  nearest = TowerManager::GetNearestTower(GetWorld(), _transform->Position(), distance, _reachable);
   return distance <= data()->settings->aggroRange;
 }
 
 void ETarget::FocusPlayer() {
   Enemy& enemy = *data();
-  enemy.target = host::Ref<Damagable>(Hero());
+  enemy.target = host::Ref<Damagable>(Hero(GetWorld()));
   enemy.posFromAggro = _transform->Position();
 }
 
@@ -87,14 +87,14 @@ void ETarget::FocusTower(Tower& tower) {
 
 void ETarget::FocusCrystal() {
   Enemy& enemy = *data();
-  enemy.target = host::Ref<Damagable>(LevelCrystal());
+  enemy.target = host::Ref<Damagable>(LevelCrystal(GetWorld()));
   if (host::NavAgent* agent = Agent()) agent->SetPath(enemy.path);
 }
 
 void ETarget::FindTarget() {
   const float aggroRange = data()->settings->aggroRange;
   float distance = 0;
-  Character* hero = Hero();
+  Character* hero = Hero(GetWorld());
   if (CheckIfPlayerInRange(aggroRange, distance) && TestPath(hero->GetTransform().Position())) {
     FocusPlayer();
     return;
@@ -120,12 +120,12 @@ void ETarget::HasTarget() {
     if (CheckIfPlayerInRange(settings.deaggroRange, distance) && pathComplete) return;
     if (_IsDeaggro) return;
     _IsDeaggro = true;
-    _deaggroTimer.Start(settings.deaggroTimer);
+    _deaggroTimer.Start(GetWorld(), settings.deaggroTimer);
     return;
   }
 
   if (dynamic_cast<Crystal*>(target)) {
-    Character* player = Hero();
+    Character* player = Hero(GetWorld());
     if (CheckIfPlayerInRange(settings.aggroRange, distance) &&
         TestPath(player->GetTransform().Position())) {
       FocusPlayer();
@@ -139,7 +139,7 @@ void ETarget::HasTarget() {
 
 void ETarget::DeaggroCheck() {
   Enemy* enemy = data();
-  Character* hero = Hero();
+  Character* hero = Hero(GetWorld());
   if (!enemy || !hero || enemy->target.Get() != hero) return;
   float distance = 0;
   if (!CheckIfPlayerInRange(enemy->settings->aggroRange, distance)) return;

@@ -20,8 +20,8 @@ namespace {
 constexpr float kCrystalAimOffset = 2.0f;  // blows at the crystal land on its surface
 constexpr float kTooClose = 0.00001f;
 
-Map* CurrentMap() {
-  Game* game = BrimBehaviour::GAME();
+Map* CurrentMap(const host::World& world) {
+  Game* game = BrimBehaviour::GAME(world);
   return game ? game->map.Get() : nullptr;
 }
 
@@ -46,7 +46,7 @@ void Enemy::Spawned() {
 
   host::NavAgent* navAgent = agent();
   if (navAgent) navAgent->stoppingDistance = std::sqrt(settings->attackRange);
-  if (Map* map = CurrentMap()) map->AddEnemy(*this);
+  if (Map* map = CurrentMap(GetWorld())) map->AddEnemy(*this);
   if (navAgent) {
     navAgent->SetEnabled(true);
     navAgent->SetPath(path);
@@ -68,12 +68,13 @@ void Enemy::OnDeath() {
     brain->Deactivate();
   }
   if (host::NavAgent* navAgent = agent()) navAgent->SetEnabled(false);
-  if (Map* map = CurrentMap()) map->RemoveEnemy(*this);
+  if (Map* map = CurrentMap(GetWorld())) map->RemoveEnemy(*this);
 }
 
 void Enemy::Reset() {
   Owner().SetActive(false);
-  if (ObjectPool* pool = ObjectPool::Instance()) GetTransform().SetParent(&pool->GetTransform());
+  if (ObjectPool* pool = ObjectPool::Instance(GetWorld()))
+    GetTransform().SetParent(&pool->GetTransform());
   GetWorld().Tweens().Kill(GetTransform());
   GetTransform().SetLocalScale(host::kVecOne);
   if (host::Animator* anim = animator()) anim->Rebind();

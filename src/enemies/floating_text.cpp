@@ -36,7 +36,7 @@ void FloatingText::OnFrame() {
   if (host::Text3D* mesh = textMesh.Get())
     mesh->color = host::Color{TextColor.r, TextColor.g, TextColor.b, alpha};
 
-  if (host::Camera* camera = host::Camera::Drawing()) {
+  if (host::Camera* camera = host::Camera::Drawing(GetWorld())) {
     host::Transform& self = GetTransform();
     self.SetLocalScale(host::kVecOne);
     const host::Vec3 away = self.Position() - camera->GetTransform().Position();

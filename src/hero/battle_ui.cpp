@@ -19,8 +19,8 @@ void Battle_UI::OnCreated() {
 
 namespace {
 
-Character* CurrentHero() {
-  Player* player = BrimBehaviour::PLAYER();
+Character* CurrentHero(const host::World& world) {
+  Player* player = BrimBehaviour::PLAYER(world);
   return player ? player->Character.Get() : nullptr;
 }
 
@@ -32,8 +32,8 @@ void Route(const host::Ref<ButtonT>& ref, void (Character::*action)()) {
   host::Button* button = owner ? owner->Button() : nullptr;
   if (!button) return;
   button->onClick.RemoveAll();
-  button->onClick.Add([action] {
-    if (Character* hero = CurrentHero()) (hero->*action)();
+  button->onClick.Add([action, &world = button->GetWorld()] {
+    if (Character* hero = CurrentHero(world)) (hero->*action)();
   });
 }
 
@@ -80,7 +80,7 @@ void Battle_UI::Display() {
 }
 
 void Battle_UI::ResetUi() {
-  Character* hero = CurrentHero();
+  Character* hero = CurrentHero(GetWorld());
   // A new hero has both skills; one rewired mid-cooldown keeps its cooldown.
   if (ButtonSkill* dash = bDash.Get()) dash->canPush = !hero || !hero->lockDash();
   if (ButtonSkill* ulti = bUlti.Get()) ulti->canPush = !hero || !hero->lockUlti();
@@ -108,7 +108,7 @@ void Battle_UI::ResetUi() {
 }
 
 void Battle_UI::DeleteListener() {
-  Character* hero = CurrentHero();
+  Character* hero = CurrentHero(GetWorld());
   if (!hero) return;
   hero->DashUp.RemoveAll();
   hero->UltiUp.RemoveAll();
@@ -129,7 +129,7 @@ void Battle_UI::StartBattle() {
       if (Map* map = game ? game->map.Get() : nullptr) map->StartFirstWave();
       return;
     }
-    if (WaveManager* waves = WaveManager::Instance()) waves->onWaveStart.Invoke();
+    if (WaveManager* waves = WaveManager::Instance(GetWorld())) waves->onWaveStart.Invoke();
   });
 }
 

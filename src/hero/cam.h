@@ -10,6 +10,8 @@ namespace shardkeep {
 // (billboards, screen rays) reads it through CAM()->brimCamera.
 class Cam : public BrimBehaviour {
  public:
+  Cam() { JoinRegistry(*this); }
+
   host::Ref<host::Camera> brimCamera;
 };
 

@@ -111,7 +111,7 @@ void Character::CheckGround() {
     return;
   }
   // A rock or hedge top bears the hero as the field does; the water does not.
-  static const host::LayerMask ground = host::LayerMask::FromNames({"Default", "Obstacle"});
+  const host::LayerMask ground = host::LayerMask::FromNames(GetWorld(), {"Default", "Obstacle"});
   const host::Vec3 position = GetTransform().Position();
   const host::Vec3 bottom = position - host::kVecUp * kGroundProbeDrop;
   const host::Vec3 top = position + host::kVecUp * capsule->Center().y;
@@ -190,7 +190,7 @@ bool Character::InWater() {
   // A hero without a body (a stand-in in tools) never touches anything.
   if (!_capsule) return false;
   // The water around a map is on a layer of its own: no enemy can reach a hero in it.
-  static const host::LayerMask water = host::LayerMask::FromNames({"Water"});
+  const host::LayerMask water = host::LayerMask::FromNames(GetWorld(), {"Water"});
   return !host::Physics::Of(GetWorld())
               .OverlapSphere(GetTransform().Position(), kWaterProbeRadius, water,
                              host::QueryTriggers::Ignore)

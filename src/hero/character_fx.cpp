@@ -21,8 +21,8 @@ constexpr float kGuideRayLift = 0.2f;  // starts inside the hero's feet, not in 
 constexpr float kGuideRayLength = 1000;
 
 // The layers a ray meets unless told otherwise: all but the one set aside for that.
-host::LayerMask DefaultRayLayers() {
-  const int ignored = host::Layers::IndexOf("Ignore Raycast");
+host::LayerMask DefaultRayLayers(host::World& world) {
+  const int ignored = host::Layers::IndexOf(world, "Ignore Raycast");
   return ignored < 0 ? host::LayerMask::All() : ~host::LayerMask::Of(ignored);
 }
 
@@ -79,7 +79,7 @@ void CharacterFx::UpdateLandingGuide() {
   const host::Vec3 from = GetTransform().Position();
   const auto hit = host::Physics::Of(GetWorld())
                        .Raycast(from + host::kVecUp * kGuideRayLift, -host::kVecUp,
-                                kGuideRayLength, DefaultRayLayers());
+                                kGuideRayLength, DefaultRayLayers(GetWorld()));
   if (!hit) return;  // over the void the guide keeps its last look
 
   int count = 0;

@@ -22,16 +22,16 @@ class RigidBody;
 
 // ---- layers ----
 
-// Collision layer names, shared by every world. Layer 0 is "Default"; an object's layer is its
+// Collision layer names, one table per world. Layer 0 is "Default"; an object's layer is its
 // SceneObject::Layer().
 class Layers {
  public:
   static constexpr int kCount = 32;
 
   // Index of `name`, registering it if new. -1 (logged) for an empty name or a full table.
-  static int Register(std::string_view name);
-  static int IndexOf(std::string_view name);  // -1 when unknown
-  static std::string NameOf(int layer);       // empty when unused or out of range
+  static int Register(World& world, std::string_view name);
+  static int IndexOf(World& world, std::string_view name);  // -1 when unknown
+  static std::string NameOf(World& world, int layer);       // empty when unused or out of range
 };
 
 struct LayerMask {
@@ -43,7 +43,7 @@ struct LayerMask {
     return {layer >= 0 && layer < Layers::kCount ? 1u << layer : 0u};
   }
   // Unknown names are logged and left out, so a typo shows instead of hitting everything.
-  static LayerMask FromNames(std::initializer_list<std::string_view> names);
+  static LayerMask FromNames(World& world, std::initializer_list<std::string_view> names);
 
   // Layers outside 0..31 are in no mask.
   constexpr bool Contains(int layer) const { return (bits & Of(layer).bits) != 0; }

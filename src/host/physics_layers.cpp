@@ -1,8 +1,8 @@
 #include <array>
-#include <mutex>
 
 #include "host/log.h"
 #include "host/physics.h"
+#include "host/services.h"
 
 namespace host {
 
@@ -13,14 +13,10 @@ namespace {
 // walls, hedges and rocks are "Obstacle" (2). Other layers take the next free number when first
 // registered.
 struct LayerTable {
-  std::mutex mutex;
   std::array<std::string, Layers::kCount> names{"Default", "Water", "Obstacle"};
 };
 
-LayerTable& Table() {
-  static LayerTable table;
-  return table;
-}
+LayerTable& Table(World& world) { return world.Services().Owned<LayerTable>(); }
 
 int Find(const LayerTable& table, std::string_view name) {
   for (int i = 0; i < Layers::kCount; ++i)
@@ -30,13 +26,12 @@ int Find(const LayerTable& table, std::string_view name) {
 
 }  // namespace
 
-int Layers::Register(std::string_view name) {
+int Layers::Register(World& world, std::string_view name) {
   if (name.empty()) {
     Log::Error("a physics layer needs a name");
     return -1;
   }
-  LayerTable& table = Table();
-  std::lock_guard lock(table.mutex);
+  LayerTable& table = Table(world);
   if (int found = Find(table, name); found >= 0) return found;
   for (int i = 0; i < kCount; ++i) {
     if (table.names[i].empty()) {
@@ -49,23 +44,19 @@ int Layers::Register(std::string_view name) {
   return -1;
 }
 
-int Layers::IndexOf(std::string_view name) {
-  LayerTable& table = Table();
-  std::lock_guard lock(table.mutex);
-  return name.empty() ? -1 : Find(table, name);
+int Layers::IndexOf(World& world, std::string_view name) {
+  return name.empty() ? -1 : Find(Table(world), name);
 }
 
-std::string Layers::NameOf(int layer) {
+std::string Layers::NameOf(World& world, int layer) {
   if (layer < 0 || layer >= kCount) return {};
-  LayerTable& table = Table();
-  std::lock_guard lock(table.mutex);
-  return table.names[layer];
+  return Table(world).names[layer];
 }
 
-LayerMask LayerMask::FromNames(std::initializer_list<std::string_view> names) {
+LayerMask LayerMask::FromNames(World& world, std::initializer_list<std::string_view> names) {
   LayerMask mask;
   for (std::string_view name : names) {
-    int layer = Layers::IndexOf(name);
+    int layer = Layers::IndexOf(world, name);
     if (layer < 0) {
       Log::Error("unknown physics layer '" + std::string(name) + "' left out of a layer mask");
       continue;

@@ -97,6 +97,14 @@ Vec3 LineStrip::Point(int index) const {
 
 // ---- cameras ----
 
+Camera* Camera::Drawing(const World& world) {
+  return world.Services().Get<Camera, DrawingSlot>();
+}
+
+void Camera::SetDrawing(World& world, Camera* camera) {
+  world.Services().Set<Camera, DrawingSlot>(camera);
+}
+
 Camera* Camera::Main(const World& world) {
   Camera* first = nullptr;
   for (Camera* camera : world.FindAll<Camera>()) {

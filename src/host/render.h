@@ -165,9 +165,10 @@ class Camera : public Behaviour {
   // camera; failing that, null.
   static Camera* Main(const World& world);
 
-  // The camera the drawer is drawing with at this moment; null outside drawing and headless.
-  static Camera* Drawing() { return drawing_.Get(); }
-  static void SetDrawing(Camera* camera) { drawing_ = camera; }
+  // The camera the drawer is drawing `world` with at this moment; null outside drawing and
+  // headless.
+  static Camera* Drawing(const World& world);
+  static void SetDrawing(World& world, Camera* camera);
 
   // The ray from the near plane through `pixel`.
   Ray RayFromScreen(Vec2 pixel, Vec2 screenSize) const;
@@ -181,7 +182,7 @@ class Camera : public Behaviour {
   Mat4 ProjectionMatrix(float aspect) const;
 
  private:
-  static inline Ref<Camera> drawing_;
+  struct DrawingSlot;  // names the world's service slot
 };
 
 }  // namespace host

@@ -7,6 +7,7 @@
 
 #include "host/math.h"
 #include "host/scene.h"
+#include "host/services.h"
 #include "host/time.h"
 
 namespace host {
@@ -62,6 +63,9 @@ class World {
   Random& GetRandom() { return *random_; }
   Prefs& GetPrefs() { return *prefs_; }
   void SetPrefs(std::unique_ptr<Prefs> prefs);
+  // What the game layer shares within this world: its managers, the camera being drawn.
+  host::Services& Services() { return services_; }
+  const host::Services& Services() const { return services_; }
 
   Vec2 ScreenSize() const { return screenSize_; }
   void SetScreenSize(Vec2 pixels) { screenSize_ = pixels; }
@@ -179,6 +183,8 @@ class World {
   template <class F>
   void ForEachSystem(F&& call);
 
+  // First, so that it outlives everything whose destruction may still read it.
+  host::Services services_;
   Time time_;
   std::unique_ptr<RoutineScheduler> routines_;
   std::unique_ptr<TweenSystem> tweens_;

@@ -12,6 +12,8 @@ namespace shardkeep {
 // scene handler, built from the scene bundle at creation.
 class ResourcesManager : public AResourcesManager {
  public:
+  ResourcesManager() { JoinRegistry(*this); }
+
   // Scene name -> reference; set by whoever builds the home scene, before its creation.
   std::shared_ptr<const BundleScriptableObject> _bundleScene;
   // Made at creation; read by everyone, replaced by nobody.

@@ -25,8 +25,8 @@ namespace shardkeep {
 
 namespace {
 
-SceneHandler* Handler() {
-  ResourcesManager* resources = BrimBehaviour::RESOURCESMANAGER();
+SceneHandler* Handler(const host::World& world) {
+  ResourcesManager* resources = BrimBehaviour::RESOURCESMANAGER(world);
   if (!resources || !resources->sceneManager) {
     host::Log::Error("ScenesManager: no resources manager with a scene handler; nothing loads");
     return nullptr;
@@ -34,8 +34,8 @@ SceneHandler* Handler() {
   return resources->sceneManager.get();
 }
 
-void ShowLoading(bool show) {
-  if (LoadingScreen* screen = LoadingScreen::Instance()) {
+void ShowLoading(const host::World& world, bool show) {
+  if (LoadingScreen* screen = LoadingScreen::Instance(world)) {
     if (show)
       screen->Display();
     else
@@ -43,8 +43,8 @@ void ShowLoading(bool show) {
   }
 }
 
-int StoredLevel() {
-  DataManager* data = BrimBehaviour::DATAMANAGER();
+int StoredLevel(const host::World& world) {
+  DataManager* data = BrimBehaviour::DATAMANAGER(world);
   return data ? data->GetLevel() : DataManager::DEFAULT_LEVEL;
 }
 
@@ -59,8 +59,8 @@ Character* FirstHero(const host::LoadedScene& handle) {
 }
 
 // The home menu as the game starts: the in-game screens put away, the loading screen gone.
-void ShowHome() {
-  if (Game* game = BrimBehaviour::GAME()) {
+void ShowHome(const host::World& world) {
+  if (Game* game = BrimBehaviour::GAME(world)) {
     if (MenuGame* menu = game->menuGame.Get()) {
       if (Battle_UI* battle = menu->battleUI.Get()) battle->Hide();
       if (MenuBuild* build = menu->buildMenu.Get()) build->Hide();
@@ -68,17 +68,17 @@ void ShowHome() {
     }
     if (MenuHome* home = game->menuHome.Get()) home->Display();
   }
-  ShowLoading(false);
+  ShowLoading(world, false);
 }
 
 // What the level being left or restarted had started ends with it, before the next map can
 // begin: its wave set with a pending pre-wave timer, a fight about to start, the respawn
 // countdown and the hero's pending respawn. The battle controls and the build menu come back
 // with the next map's playing state.
-void EndLevel() {
-  WaveManager::StopSet();
-  if (DeadTimer* timer = DeadTimer::Instance()) timer->Stop();
-  Game* game = BrimBehaviour::GAME();
+void EndLevel(const host::World& world) {
+  WaveManager::StopSet(world);
+  if (DeadTimer* timer = DeadTimer::Instance(world)) timer->Stop();
+  Game* game = BrimBehaviour::GAME(world);
   if (!game) return;
   // The level root's only delayed work is the hero's respawn.
   if (Map* map = game->map.Get()) map->StopAllRoutines();
@@ -92,7 +92,7 @@ void EndLevel() {
 
 void ScenesManager::OnCreated() {
   BrimBehaviour::OnCreated();
-  instance_ = host::Ref<ScenesManager>(*this);
+  GetWorld().Services().Set(this);
 }
 
 std::string ScenesManager::MapNameForLevel(int level) {
@@ -105,23 +105,23 @@ std::string ScenesManager::FailureNotice(const std::string& name) {
 }
 
 void ScenesManager::StartMove() {
-  EndLevel();
-  if (BrimManager* kit = BRIMMANAGER()) kit->OnGameStarted(StoredLevel());
-  if (MenuNotice* notice = MenuNotice::Instance()) notice->Hide();
-  ShowLoading(true);
+  EndLevel(GetWorld());
+  if (BrimManager* kit = BRIMMANAGER()) kit->OnGameStarted(StoredLevel(GetWorld()));
+  if (MenuNotice* notice = MenuNotice::Instance(GetWorld())) notice->Hide();
+  ShowLoading(GetWorld(), true);
 }
 
 void ScenesManager::LoadMap() {
   StartMove();
-  const std::string name = MapNameForLevel(StoredLevel());
-  SceneHandler* handler = Handler();
+  const std::string name = MapNameForLevel(StoredLevel(GetWorld()));
+  SceneHandler* handler = Handler(GetWorld());
   if (!handler) return OnMapFailed(name);
   host::Ref<ScenesManager> self(*this);
   handler->LoadScene(name, [self, name](host::LoadedScene handle) {
     ScenesManager* manager = self.Get();
     if (!manager) return;
     if (!handle) return manager->OnMapFailed(name);
-    if (Game* game = GAME())
+    if (Game* game = manager->GAME())
       if (MenuGame* menu = game->menuGame.Get())
         if (Battle_UI* battle = menu->battleUI.Get()) battle->firstWave = true;
     manager->OnMapLoaded(std::move(handle));
@@ -130,14 +130,14 @@ void ScenesManager::LoadMap() {
 
 void ScenesManager::LoadMap(const std::string& name) {
   StartMove();
-  SceneHandler* handler = Handler();
+  SceneHandler* handler = Handler(GetWorld());
   if (!handler) return OnMapFailed(name);
   host::Ref<ScenesManager> self(*this);
   handler->LoadScene(name, [self, name](host::LoadedScene handle) {
     ScenesManager* manager = self.Get();
     if (!manager) return;
     if (!handle) return manager->OnMapFailed(name);
-    if (DataManager* data = DATAMANAGER()) data->SetCoin(START_COINS);
+    if (DataManager* data = manager->DATAMANAGER()) data->SetCoin(START_COINS);
     manager->OnMapLoaded(std::move(handle));
   });
 }
@@ -150,7 +150,7 @@ void ScenesManager::OnMapLoaded(host::LoadedScene handle) {
     if (MenuHome* home = game->menuHome.Get()) home->Hide();
     if (MenuGame* menu = game->menuGame.Get()) menu->Display();
   }
-  InvokeCallback(START_DELAY, [] {
+  InvokeCallback(START_DELAY, [this] {
     if (Game* game = GAME()) {
       game->SetState(Game::States::Playing);
       if (MenuGame* menu = game->menuGame.Get()) {
@@ -158,7 +158,7 @@ void ScenesManager::OnMapLoaded(host::LoadedScene handle) {
         if (MenuBuild* build = menu->buildMenu.Get()) build->Display();
       }
     }
-    ShowLoading(false);
+    ShowLoading(GetWorld(), false);
   });
 }
 
@@ -171,10 +171,10 @@ void ScenesManager::OnMapFailed(const std::string& name) {
                    "; back to the home menu, the stored level kept");
   if (Player* player = PLAYER()) player->Character = nullptr;
   _scene = {};
-  ShowHome();
+  ShowHome(GetWorld());
   // Home as at start, so the home menu's play works as it did then.
   if (Game* game = GAME()) game->SetState(Game::States::Home);
-  if (MenuNotice* notice = MenuNotice::Instance()) notice->Show(FailureNotice(name));
+  if (MenuNotice* notice = MenuNotice::Instance(GetWorld())) notice->Show(FailureNotice(name));
   onMapFailed.Invoke(name);
 }
 
@@ -193,20 +193,22 @@ void ScenesManager::ReloadScene() {
 }
 
 void ScenesManager::BackHomeMenu() {
-  EndLevel();
-  ShowLoading(true);
-  SceneHandler* handler = Handler();
+  host::World& world = GetWorld();
+  EndLevel(world);
+  ShowLoading(world, true);
+  SceneHandler* handler = Handler(world);
   // Nothing to unload means no unload to wait for: waiting would keep the loading screen up.
   if (!handler || !handler->hasLoadedWorld()) {
-    ShowHome();
+    ShowHome(world);
     return;
   }
-  handler->UnloadMap([](host::LoadedScene) {
-    if (Game* game = GAME()) {
+  // The unload reports through the world's own loader, so the world outlives the call.
+  handler->UnloadMap([&world](host::LoadedScene) {
+    if (Game* game = BrimBehaviour::GAME(world)) {
       if (MenuGame* menu = game->menuGame.Get()) menu->Hide();
       if (MenuHome* home = game->menuHome.Get()) home->Display();
     }
-    ShowLoading(false);
+    ShowLoading(world, false);
   });
 }
 

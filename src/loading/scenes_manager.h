@@ -20,7 +20,9 @@ class ScenesManager : public BrimBehaviour {
   static constexpr int MAX_MAP = 3;
   static constexpr int START_COINS = 200;
 
-  static ScenesManager* Instance() { return instance_.Get(); }
+  static ScenesManager* Instance(const host::World& world) {
+    return world.Services().Get<ScenesManager>();
+  }
 
   // Why a map cannot be loaded, by scene name, as the content found it at start ("file: field:
   // problem"); the failure's message carries it.
@@ -52,8 +54,6 @@ class ScenesManager : public BrimBehaviour {
   void OnMapFailed(const std::string& name);
 
   host::LoadedScene _scene;
-
-  static inline host::Ref<ScenesManager> instance_;
 };
 
 }  // namespace shardkeep

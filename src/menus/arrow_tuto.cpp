@@ -13,7 +13,7 @@ void ArrowTuto::OnCreated() {
     GetWorld().Destroy(Owner());
     return;
   }
-  instance_ = host::Ref<ArrowTuto>(this);
+  GetWorld().Services().Set(this);
 }
 
 }  // namespace shardkeep

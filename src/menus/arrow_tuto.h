@@ -10,13 +10,10 @@ namespace shardkeep {
 class ArrowTuto : public BrimBehaviour {
  public:
   // Empty on any launch but the first, and once the arrow is gone.
-  static ArrowTuto* Instance() { return instance_.Get(); }
+  static ArrowTuto* Instance(const host::World& world) { return world.Services().Get<ArrowTuto>(); }
 
  protected:
   void OnCreated() override;
-
- private:
-  static inline host::Ref<ArrowTuto> instance_;
 };
 
 }  // namespace shardkeep

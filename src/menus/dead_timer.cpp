@@ -15,7 +15,7 @@ constexpr float kCountTime = 3.0f;
 
 void DeadTimer::OnCreated() {
   AMenu::OnCreated();
-  instance_ = host::Ref<DeadTimer>(this);
+  GetWorld().Services().Set(this);
   Hide();
 }
 

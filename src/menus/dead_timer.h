@@ -13,7 +13,7 @@ namespace shardkeep {
 // The respawn countdown: "Respawn in 3..." down to 0 over 3 s of game time, then it hides.
 class DeadTimer : public AMenu {
  public:
-  static DeadTimer* Instance() { return instance_.Get(); }
+  static DeadTimer* Instance(const host::World& world) { return world.Services().Get<DeadTimer>(); }
 
   host::Ref<host::Text> _Text;
 
@@ -30,8 +30,6 @@ class DeadTimer : public AMenu {
   void ShowCount(int count);
 
   host::TweenHandle _countdown;
-
-  static inline host::Ref<DeadTimer> instance_;
 };
 
 }  // namespace shardkeep

@@ -4,7 +4,7 @@ namespace shardkeep {
 
 void LoadingScreen::OnCreated() {
   AMenu::OnCreated();
-  instance_ = host::Ref<LoadingScreen>(*this);
+  GetWorld().Services().Set(this);
   Hide();
 }
 

@@ -8,13 +8,12 @@ namespace shardkeep {
 // The screen covering the moves between home and a map; hidden until a move shows it.
 class LoadingScreen : public AMenu {
  public:
-  static LoadingScreen* Instance() { return instance_.Get(); }
+  static LoadingScreen* Instance(const host::World& world) {
+    return world.Services().Get<LoadingScreen>();
+  }
 
  protected:
   void OnCreated() override;
-
- private:
-  static inline host::Ref<LoadingScreen> instance_;
 };
 
 }  // namespace shardkeep

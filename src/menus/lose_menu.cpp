@@ -13,7 +13,7 @@ void LoseMenu::OnCreated() {
   if (host::Button* button = bHome.Get())
     button->onClick.Add(*this, [this] {
       Hide();
-      if (ScenesManager* scenes = ScenesManager::Instance()) scenes->BackHomeMenu();
+      if (ScenesManager* scenes = ScenesManager::Instance(GetWorld())) scenes->BackHomeMenu();
     });
 }
 

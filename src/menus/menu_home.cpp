@@ -8,8 +8,8 @@ namespace shardkeep {
 void MenuHome::OnCreated() {
   AMenu::OnCreated();
   if (host::Button* button = bPlay.Get())
-    button->onClick.Add(*this, [] {
-      if (ScenesManager* scenes = ScenesManager::Instance()) scenes->LoadMap();
+    button->onClick.Add(*this, [this] {
+      if (ScenesManager* scenes = ScenesManager::Instance(GetWorld())) scenes->LoadMap();
     });
 }
 

@@ -6,7 +6,7 @@ namespace shardkeep {
 
 void MenuNotice::OnCreated() {
   AMenu::OnCreated();
-  instance_ = host::Ref<MenuNotice>(*this);
+  GetWorld().Services().Set(this);
   if (host::Button* button = bClose.Get()) button->onClick.Add(*this, [this] { Hide(); });
   Hide();
 }

@@ -18,7 +18,9 @@ namespace shardkeep {
 // view (game time may be frozen when it shows).
 class MenuNotice : public AMenu {
  public:
-  static MenuNotice* Instance() { return instance_.Get(); }
+  static MenuNotice* Instance(const host::World& world) {
+    return world.Services().Get<MenuNotice>();
+  }
 
   host::Ref<host::Text> tMessage;
   host::Ref<host::Button> bClose;
@@ -37,8 +39,6 @@ class MenuNotice : public AMenu {
   host::Routine CloseLater(float seconds);
 
   host::RoutineHandle _closing;
-
-  static inline host::Ref<MenuNotice> instance_;
 };
 
 }  // namespace shardkeep

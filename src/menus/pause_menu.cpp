@@ -14,12 +14,12 @@ void PauseMenu::OnCreated() {
   if (host::Button* button = bRestart.Get())
     button->onClick.Add(*this, [this] {
       Hide();
-      if (ScenesManager* scenes = ScenesManager::Instance()) scenes->ReloadScene();
+      if (ScenesManager* scenes = ScenesManager::Instance(GetWorld())) scenes->ReloadScene();
     });
   if (host::Button* button = bLeave.Get())
     button->onClick.Add(*this, [this] {
       Hide();
-      if (ScenesManager* scenes = ScenesManager::Instance()) scenes->BackHomeMenu();
+      if (ScenesManager* scenes = ScenesManager::Instance(GetWorld())) scenes->BackHomeMenu();
     });
 }
 

@@ -14,7 +14,7 @@ void WinMenu::OnFirstFrame() {
   if (host::Button* button = bContinue.Get())
     button->onClick.Add(*this, [this] {
       Hide();
-      if (ScenesManager* scenes = ScenesManager::Instance()) scenes->LoadMap();
+      if (ScenesManager* scenes = ScenesManager::Instance(GetWorld())) scenes->LoadMap();
     });
 }
 

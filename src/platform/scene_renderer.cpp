@@ -36,9 +36,17 @@ host::Vec3 ShadowFocus(const host::Transform& eye) {
   return from + ahead * (kShadowExtent / 3);
 }
 
-struct DrawingCamera {
-  explicit DrawingCamera(host::Camera* camera) { host::Camera::SetDrawing(camera); }
-  ~DrawingCamera() { host::Camera::SetDrawing(nullptr); }
+class DrawingCamera {
+ public:
+  DrawingCamera(host::World& world, host::Camera* camera) : world_(world) {
+    host::Camera::SetDrawing(world_, camera);
+  }
+  ~DrawingCamera() { host::Camera::SetDrawing(world_, nullptr); }
+  DrawingCamera(const DrawingCamera&) = delete;
+  DrawingCamera& operator=(const DrawingCamera&) = delete;
+
+ private:
+  host::World& world_;
 };
 
 }  // namespace
@@ -174,7 +182,7 @@ void SceneRenderer::Draw(host::World& world, host::Vec2 drawableSize) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!camera || width <= 0 || height <= 0 || !s.Prepare()) return;
 
-  DrawingCamera drawing(camera);
+  DrawingCamera drawing(world, camera);
   const host::Transform& eye = camera->GetTransform();
   const host::Mat4 viewProjection =
       camera->ProjectionMatrix(static_cast<float>(width) / static_cast<float>(height)) *

@@ -32,8 +32,8 @@ host::SceneObject* ObjectOf(const host::Ref<T>& ref) {
   return target ? &target->Owner() : nullptr;
 }
 
-Battle_UI* BattleUI() {
-  Game* game = BrimBehaviour::GAME();
+Battle_UI* BattleUI(const host::World& world) {
+  Game* game = BrimBehaviour::GAME(world);
   MenuGame* menus = game ? game->menuGame.Get() : nullptr;
   return menus ? menus->battleUI.Get() : nullptr;
 }
@@ -47,7 +47,7 @@ void MenuBuild::OnCreated() {
 
 void MenuBuild::OnFirstFrame() {
   // Built once: the list the registry offers when the menu first shows.
-  for (const auto& data : TowerManager::GetTowersData()) CreateBTower(data);
+  for (const auto& data : TowerManager::GetTowersData(GetWorld())) CreateBTower(data);
 
   auto bind = [this](const host::Ref<host::Button>& button, std::function<void()> action) {
     if (host::Button* target = button.Get()) target->onClick.Add(*this, std::move(action));
@@ -55,7 +55,7 @@ void MenuBuild::OnFirstFrame() {
   bind(bTower, [this] {
     if (Player* player = PLAYER()) player->CancelPlacing();
     SetShown(towers.Get(), true);
-    if (ArrowTuto* arrow = ArrowTuto::Instance()) GetWorld().Destroy(arrow->Owner());
+    if (ArrowTuto* arrow = ArrowTuto::Instance(GetWorld())) GetWorld().Destroy(arrow->Owner());
   });
   bind(bBack, [this] { SetShown(towers.Get(), false); });
   bind(bPlace, [this] {
@@ -68,7 +68,7 @@ void MenuBuild::OnFirstFrame() {
   });
   bind(bStart, [this] {
     Hide();
-    if (Battle_UI* battle = BattleUI()) battle->StartBattle();
+    if (Battle_UI* battle = BattleUI(GetWorld())) battle->StartBattle();
   });
 }
 
@@ -89,7 +89,7 @@ void MenuBuild::Hide() {
 }
 
 void MenuBuild::SetBUI(bool value) {
-  if (Battle_UI* battle = BattleUI()) {
+  if (Battle_UI* battle = BattleUI(GetWorld())) {
     SetShown(ObjectOf(battle->bDash), value);
     SetShown(ObjectOf(battle->bUlti), value);
   }

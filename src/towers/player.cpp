@@ -31,7 +31,7 @@ void Player::SettlePlacement(Tower* tower, bool isValid) {
     tower->Place();
     return;
   }
-  if (DataManager* data = DATAMANAGER(); data && tower->settings)
+  if (DataManager* data = DATAMANAGER(tower->GetWorld()); data && tower->settings)
     data->SetCoin(data->coin() + tower->settings->cost);
   tower->GetWorld().Destroy(tower->Owner());
 }

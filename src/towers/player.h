@@ -15,6 +15,8 @@ class TowerPlacer;
 // the menu's calls go to that hero's placer, and the settlement places or refunds.
 class Player : public BrimBehaviour {
  public:
+  Player() { JoinRegistry(*this); }
+
   host::Ref<shardkeep::Character> Character;
 
   void PlaceTower(const std::string& towerKey);

@@ -61,7 +61,7 @@ void Projectile::SpawnHitFx() {
 
 float Projectile::FrameDelta() const { return GetWorld().GetTime().Delta(); }
 
-host::Transform* Projectile::MapTransform() {
+host::Transform* Projectile::MapTransform() const {
   Game* game = GAME();
   Map* map = game ? game->map.Get() : nullptr;
   return map ? &map->GetTransform() : nullptr;

@@ -42,7 +42,7 @@ class Projectile : public BrimBehaviour {
   void SpawnHitFx();
   float FrameDelta() const;
   // Where shots and their effects live, so they go away with the level; null without a map.
-  static host::Transform* MapTransform();
+  host::Transform* MapTransform() const;
 };
 
 }  // namespace shardkeep

@@ -61,7 +61,7 @@ void TAttack::OnAction() {
   if (FireProjectile* shooter = _fireProjectile.Get())
     shooter->Fire(tower, tower.target.Get(), tower.settings->damages);
   // Attached after Start so that it replaces whatever an earlier shot left there.
-  _cooldown.Start(tower.settings->attackSpeed);
+  _cooldown.Start(GetWorld(), tower.settings->attackSpeed);
   _cooldown.OnComplete([this] { _canAttack = true; });
 }
 

@@ -27,7 +27,7 @@ class TIdle : public AState<Tower> {
   }
 
   void CheckEnemies() {
-    Game* game = BrimBehaviour::GAME();
+    Game* game = BrimBehaviour::GAME(this->GetWorld());
     Map* map = game ? game->map.Get() : nullptr;
     if (map && map->EnemyLeftAmount() > 0) stateMachine()->ChangeState<TTargeting>();
   }

@@ -35,7 +35,7 @@ void TTargeting::OnUpdate() {
 
 Enemy* TTargeting::GetTarget() const {
   const Tower& tower = *data();
-  Game* game = BrimBehaviour::GAME();
+  Game* game = BrimBehaviour::GAME(GetWorld());
   Map* map = game ? game->map.Get() : nullptr;
   if (!map || !tower.settings) return nullptr;
 

@@ -14,25 +14,26 @@ void TowerManager::OnCreated() {
     if (prefab) _towersPrefabs[prefab->Name()] = prefab;
 }
 
-const std::vector<std::shared_ptr<const TowerData>>& TowerManager::GetTowersData() {
+const std::vector<std::shared_ptr<const TowerData>>& TowerManager::GetTowersData(
+    const host::World& world) {
   static const std::vector<std::shared_ptr<const TowerData>> kNone;
-  TowerManager* manager = Instance();
+  TowerManager* manager = Instance(world);
   return manager ? manager->towerDatas : kNone;
 }
 
-host::TemplateRef TowerManager::GetTowerPrefab(const std::string& key) {
-  TowerManager* manager = Instance();
+host::TemplateRef TowerManager::GetTowerPrefab(const host::World& world, const std::string& key) {
+  TowerManager* manager = Instance(world);
   if (!manager) return nullptr;
   auto it = manager->_towersPrefabs.find(key);
   return it == manager->_towersPrefabs.end() ? nullptr : it->second;
 }
 
 void TowerManager::AddTower(Tower& tower) {
-  if (TowerManager* manager = Instance()) manager->towers_.emplace_back(tower);
+  if (TowerManager* manager = Instance(tower.GetWorld())) manager->towers_.emplace_back(tower);
 }
 
 void TowerManager::RemoveTower(Tower& tower) {
-  TowerManager* manager = Instance();
+  TowerManager* manager = Instance(tower.GetWorld());
   if (!manager) return;
   auto& towers = manager->towers_;
   auto it = std::find_if(towers.begin(), towers.end(),
@@ -40,14 +41,15 @@ void TowerManager::RemoveTower(Tower& tower) {
   if (it != towers.end()) towers.erase(it);
 }
 
-Tower* TowerManager::GetNearestTower(const host::Vec3& worldPos, float& distance) {
+Tower* TowerManager::GetNearestTower(const host::World& world, const host::Vec3& worldPos,
+                                     float& distance) {
   static const Condition kAcceptAll = [](Tower&) { return true; };
-  return GetNearestTower(worldPos, distance, kAcceptAll);
+  return GetNearestTower(world, worldPos, distance, kAcceptAll);
 }
 
-Tower* TowerManager::GetNearestTower(const host::Vec3& worldPos, float& distance,
-                                     const Condition& condition) {
-  TowerManager* manager = Instance();
+Tower* TowerManager::GetNearestTower(const host::World& world, const host::Vec3& worldPos,
+                                     float& distance, const Condition& condition) {
+  TowerManager* manager = Instance(world);
   if (!manager) {
     distance = kNoDistance;
     return nullptr;

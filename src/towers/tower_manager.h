@@ -28,13 +28,15 @@ class TowerManager : public Singleton<TowerManager> {
 
   const std::vector<host::Ref<Tower>>& towers() const { return towers_; }
 
-  static const std::vector<std::shared_ptr<const TowerData>>& GetTowersData();
-  static host::TemplateRef GetTowerPrefab(const std::string& key);
+  static const std::vector<std::shared_ptr<const TowerData>>& GetTowersData(
+      const host::World& world);
+  static host::TemplateRef GetTowerPrefab(const host::World& world, const std::string& key);
   static void AddTower(Tower& tower);
   static void RemoveTower(Tower& tower);
-  static Tower* GetNearestTower(const host::Vec3& worldPos, float& distance);
-  static Tower* GetNearestTower(const host::Vec3& worldPos, float& distance,
-                                const Condition& condition);
+  static Tower* GetNearestTower(const host::World& world, const host::Vec3& worldPos,
+                                float& distance);
+  static Tower* GetNearestTower(const host::World& world, const host::Vec3& worldPos,
+                                float& distance, const Condition& condition);
 
  protected:
   void OnCreated() override;

@@ -21,7 +21,7 @@ void TowerPlacer::OnFrame() {
 }
 
 bool TowerPlacer::StartPlacing(const std::string& name, Completion onComplete) {
-  host::TemplateRef prefab = TowerManager::GetTowerPrefab(name);
+  host::TemplateRef prefab = TowerManager::GetTowerPrefab(GetWorld(), name);
   if (!prefab) {
     host::Log::Error("no tower template named '" + name + "': nothing to place");
     return false;
@@ -75,7 +75,7 @@ void TowerPlacer::MovePlacer() {
   }
   if (OnGround(origin, *hit)) {
     float d2 = 0;
-    const Tower* nearest = TowerManager::GetNearestTower(hit->point, d2);
+    const Tower* nearest = TowerManager::GetNearestTower(GetWorld(), hit->point, d2);
     SetIsPlacementValid(!nearest || d2 > MIN_DISTANCE_BETWEEN_TOWER);
   } else {
     SetIsPlacementValid(false);

@@ -32,7 +32,7 @@ class TowerPlacer : public BrimBehaviour {
   host::Ref<host::Transform> _placer;  // anchor the carried copy hangs under
   host::LayerMask _mask;               // ground towers may stand on
   // What stops the probe without bearing a tower: a spot on it, or under it, is blocked.
-  host::LayerMask _blockingMask = host::LayerMask::FromNames({"Water", "Obstacle"});
+  host::LayerMask _blockingMask = host::LayerMask::FromNames(GetWorld(), {"Water", "Obstacle"});
   std::shared_ptr<host::Material> _materialValid;
   std::shared_ptr<host::Material> _materialInvalid;
 

@@ -16,8 +16,8 @@ namespace shardkeep {
 
 namespace {
 
-Map* CurrentMap() {
-  Game* game = BrimBehaviour::GAME();
+Map* CurrentMap(const host::World& world) {
+  Game* game = BrimBehaviour::GAME(world);
   return game ? game->map.Get() : nullptr;
 }
 
@@ -40,7 +40,7 @@ void EnemySpawner::OnFirstFrame() {
 void EnemySpawner::CalculatePath(int areaMask) {
   _path = host::NavPath{};
   const host::Transform& from = spawnPoint ? spawnPoint->GetTransform() : GetTransform();
-  Map* map = CurrentMap();
+  Map* map = CurrentMap(GetWorld());
   Crystal* crystal = map ? map->crystal.Get() : nullptr;
   if (crystal) {
     // Kept whatever its status: enemies cope with a partial or invalid path.
@@ -53,14 +53,14 @@ void EnemySpawner::CalculatePath(int areaMask) {
 
 void EnemySpawner::SpawnTick() {
   std::string tag;
-  if (!WaveManager::PopEnemy(tag)) {
+  if (!WaveManager::PopEnemy(GetWorld(), tag)) {
     SetActive(false);
     return;
   }
   const host::Transform& point = spawnPoint ? spawnPoint->GetTransform() : GetTransform();
-  Map* map = CurrentMap();
-  ObjectPool::Spawn(tag, point.Position(), point.Rotation(), map ? &map->GetTransform() : nullptr,
-                    [this](host::SceneObject& instance) {
+  Map* map = CurrentMap(GetWorld());
+  ObjectPool::Spawn(GetWorld(), tag, point.Position(), point.Rotation(),
+                    map ? &map->GetTransform() : nullptr, [this](host::SceneObject& instance) {
                       Enemy* enemy = instance.Get<Enemy>();
                       if (!enemy) return;
                       enemy->path = _path;

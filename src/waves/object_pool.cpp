@@ -30,21 +30,24 @@ void ObjectPool::OnFirstFrame() {
   }
 }
 
-void ObjectPool::Spawn(const std::string& tag, host::Transform* parent, const OnSpawn& onSpawn) {
-  if (ObjectPool* pool = Instance())
+void ObjectPool::Spawn(const host::World& world, const std::string& tag, host::Transform* parent,
+                       const OnSpawn& onSpawn) {
+  if (ObjectPool* pool = Instance(world))
     pool->HandOut(tag, host::Vec3(0, 0, 0), host::QuatIdentity(), parent, true, onSpawn);
 }
 
-void ObjectPool::Spawn(const std::string& tag, const host::Vec3& position,
-                       const host::Quat& rotation, const OnSpawn& onSpawn) {
-  if (ObjectPool* pool = Instance())
+void ObjectPool::Spawn(const host::World& world, const std::string& tag,
+                       const host::Vec3& position, const host::Quat& rotation,
+                       const OnSpawn& onSpawn) {
+  if (ObjectPool* pool = Instance(world))
     pool->HandOut(tag, position, rotation, nullptr, false, onSpawn);
 }
 
-void ObjectPool::Spawn(const std::string& tag, const host::Vec3& position,
-                       const host::Quat& rotation, host::Transform* parent,
-                       const OnSpawn& onSpawn) {
-  if (ObjectPool* pool = Instance()) pool->HandOut(tag, position, rotation, parent, true, onSpawn);
+void ObjectPool::Spawn(const host::World& world, const std::string& tag,
+                       const host::Vec3& position, const host::Quat& rotation,
+                       host::Transform* parent, const OnSpawn& onSpawn) {
+  if (ObjectPool* pool = Instance(world))
+    pool->HandOut(tag, position, rotation, parent, true, onSpawn);
 }
 
 std::vector<host::SceneObject*> ObjectPool::Instances(const std::string& tag) const {

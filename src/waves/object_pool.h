@@ -28,13 +28,14 @@ class ObjectPool : public Singleton<ObjectPool> {
   std::vector<Data> _rawDatas;
 
   // At the world origin with no rotation, under `parent`.
-  static void Spawn(const std::string& tag, host::Transform* parent, const OnSpawn& onSpawn);
-  // At a world pose, with no parent.
-  static void Spawn(const std::string& tag, const host::Vec3& position, const host::Quat& rotation,
+  static void Spawn(const host::World& world, const std::string& tag, host::Transform* parent,
                     const OnSpawn& onSpawn);
+  // At a world pose, with no parent.
+  static void Spawn(const host::World& world, const std::string& tag, const host::Vec3& position,
+                    const host::Quat& rotation, const OnSpawn& onSpawn);
   // At a world pose, under `parent`.
-  static void Spawn(const std::string& tag, const host::Vec3& position, const host::Quat& rotation,
-                    host::Transform* parent, const OnSpawn& onSpawn);
+  static void Spawn(const host::World& world, const std::string& tag, const host::Vec3& position,
+                    const host::Quat& rotation, host::Transform* parent, const OnSpawn& onSpawn);
 
   // The instances of a tag in hand-out order (oldest hand-out first); for tests and tools.
   std::vector<host::SceneObject*> Instances(const std::string& tag) const;

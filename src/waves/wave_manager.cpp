@@ -35,7 +35,7 @@ void DropOneDead(std::vector<host::Ref<Spawner>>& list) {
 
 void WaveManager::OnCreated() {
   Singleton<WaveManager>::OnCreated();
-  if (Instance() != this) return;  // a duplicate, on its way out
+  if (Instance(GetWorld()) != this) return;  // a duplicate, on its way out
   onWaveStart.Add(*this, [this] { StartWave(); });
   if (Game* game = GAME()) {
     _listenedGame = host::Ref<Game>(game);
@@ -51,36 +51,36 @@ void WaveManager::OnDestroyed() {
   Singleton<WaveManager>::OnDestroyed();
 }
 
-void WaveManager::StartSet(std::shared_ptr<const WaveSet> waveSet) {
-  if (WaveManager* manager = Instance()) manager->Start(std::move(waveSet));
+void WaveManager::StartSet(const host::World& world, std::shared_ptr<const WaveSet> waveSet) {
+  if (WaveManager* manager = Instance(world)) manager->Start(std::move(waveSet));
 }
 
-void WaveManager::StopSet() {
-  if (WaveManager* manager = Instance()) manager->Stop();
+void WaveManager::StopSet(const host::World& world) {
+  if (WaveManager* manager = Instance(world)) manager->Stop();
 }
 
-bool WaveManager::PopEnemy(std::string& enemy) {
+bool WaveManager::PopEnemy(const host::World& world, std::string& enemy) {
   enemy.clear();
-  WaveManager* manager = Instance();
+  WaveManager* manager = Instance(world);
   if (!manager || manager->_leftToSpawn <= 0 || !manager->hasWaveStarted_) return false;
   enemy = manager->GetRandomEnemy();
   --manager->_leftToSpawn;
   return true;
 }
 
-void WaveManager::OnEnemyDeath() {
-  WaveManager* manager = Instance();
+void WaveManager::OnEnemyDeath(const host::World& world) {
+  WaveManager* manager = Instance(world);
   if (!manager) return;
   ++manager->_enemyDeath;
   manager->CheckWaveEnd();
 }
 
 void WaveManager::AddSpawner(Spawner& spawner) {
-  if (WaveManager* manager = Instance()) manager->spawners.emplace_back(spawner);
+  if (WaveManager* manager = Instance(spawner.GetWorld())) manager->spawners.emplace_back(spawner);
 }
 
 void WaveManager::RemoveSpawner(Spawner& spawner) {
-  WaveManager* manager = Instance();
+  WaveManager* manager = Instance(spawner.GetWorld());
   if (!manager) return;
   auto& list = manager->spawners;
   for (auto it = list.begin(); it != list.end(); ++it) {

@@ -29,14 +29,14 @@ class WaveManager : public Singleton<WaveManager> {
 
   bool hasWaveStarted() const { return hasWaveStarted_; }
 
-  static void StartSet(std::shared_ptr<const WaveSet> waveSet);
+  static void StartSet(const host::World& world, std::shared_ptr<const WaveSet> waveSet);
   // Drops the running set where it stands, for a map that is left or restarted: a pending
   // pre-wave timer is killed, not completed, the wave in progress ends, and nothing of the set
   // starts again until the next StartSet.
-  static void StopSet();
+  static void StopSet(const host::World& world);
   // False and an empty tag when nothing is to be spawned.
-  static bool PopEnemy(std::string& enemy);
-  static void OnEnemyDeath();
+  static bool PopEnemy(const host::World& world, std::string& enemy);
+  static void OnEnemyDeath(const host::World& world);
   static void AddSpawner(Spawner& spawner);
   static void RemoveSpawner(Spawner& spawner);
 

@@ -49,7 +49,7 @@ TEST_F(CooldownTest, ReportsElapsedTimeEachFrameAndCompletesInTheFrameItIsReache
            Case{0.6f, {"update 0.25", "update 0.5", "update 0.75", "complete"}},
            Case{0.1f, {"update 0.25", "complete"}},
        }) {
-    Watched(cooldown).Start(c.time);
+    Watched(cooldown).Start(world, c.time);
     EXPECT_TRUE(Take().empty()) << "nothing runs inside Start for " << c.time;
     world.Frames(6, kFrame);
     EXPECT_EQ(Take(), c.expected) << "time " << c.time;
@@ -57,7 +57,7 @@ TEST_F(CooldownTest, ReportsElapsedTimeEachFrameAndCompletesInTheFrameItIsReache
 }
 
 TEST_F(CooldownTest, TheCountEndsOneFrameAfterCompletionButKeepsItsHandle) {
-  Watched(cooldown).Start(0.25f);
+  Watched(cooldown).Start(world, 0.25f);
   world.Frame(kFrame);
   EXPECT_EQ(Take(), (Journal{"update 0.25", "complete"}));
   EXPECT_TRUE(cooldown.Running());
@@ -72,7 +72,7 @@ TEST_F(CooldownTest, TheCountEndsOneFrameAfterCompletionButKeepsItsHandle) {
 struct StartsInFrame : host::Behaviour {
   Cooldown* cooldown = nullptr;
   void OnFrame() override {
-    if (cooldown) std::exchange(cooldown, nullptr)->Start(1);
+    if (cooldown) std::exchange(cooldown, nullptr)->Start(GetWorld(), 1);
   }
 };
 
@@ -85,7 +85,7 @@ TEST_F(CooldownTest, StartedDuringAFrameCountsThatFrame) {
 
 TEST_F(CooldownTest, ANonPositiveTimeCompletesInsideStartWithTheActionsSetBefore) {
   for (float time : {0.0f, -1.0f}) {
-    Watched(cooldown).Start(time);
+    Watched(cooldown).Start(world, time);
     EXPECT_EQ(Take(), (Journal{"complete"})) << time;
     cooldown.OnComplete([this] { journal.push_back("late"); });
     world.Frames(4, kFrame);
@@ -95,16 +95,16 @@ TEST_F(CooldownTest, ANonPositiveTimeCompletesInsideStartWithTheActionsSetBefore
 
 TEST_F(CooldownTest, RunningOutWithoutACompletionActionIsReported) {
   host::LogCapture capture;
-  cooldown.Start(0).OnComplete([this] { journal.push_back("late"); });
+  cooldown.Start(world, 0).OnComplete([this] { journal.push_back("late"); });
   EXPECT_TRUE(capture.ContainsError("a cooldown ran out with no completion action"));
   world.Frames(2, kFrame);
   EXPECT_TRUE(journal.empty());
 }
 
 TEST_F(CooldownTest, NewStartsWithItsCompletionAction) {
-  Cooldown now = Cooldown::New(0, [this] { journal.push_back("now"); });
+  Cooldown now = Cooldown::New(world, 0, [this] { journal.push_back("now"); });
   EXPECT_EQ(Take(), (Journal{"now"}));
-  Cooldown later = Cooldown::New(0.5f, [this] { journal.push_back("later"); });
+  Cooldown later = Cooldown::New(world, 0.5f, [this] { journal.push_back("later"); });
   world.Frame(kFrame);
   EXPECT_TRUE(journal.empty());
   world.Frame(kFrame);
@@ -112,9 +112,9 @@ TEST_F(CooldownTest, NewStartsWithItsCompletionAction) {
 }
 
 TEST_F(CooldownTest, StartWhileCountingDropsTheOldCountSilently) {
-  Watched(cooldown).Start(0.5f);
+  Watched(cooldown).Start(world, 0.5f);
   world.Frame(kFrame);
-  cooldown.Start(0.5f);
+  cooldown.Start(world, 0.5f);
   world.Frames(4, kFrame);
   EXPECT_EQ(Take(), (Journal{"update 0.25", "update 0.25", "update 0.5", "complete"}));
 }
@@ -123,7 +123,7 @@ TEST_F(CooldownTest, KillStopsACountAndIsHarmlessWhenIdle) {
   cooldown.Kill();
   EXPECT_FALSE(cooldown.coroutine().has_value());
 
-  Watched(cooldown).Start(1);
+  Watched(cooldown).Start(world, 1);
   world.Frame(kFrame);
   cooldown.Kill();
   cooldown.Kill();
@@ -144,7 +144,7 @@ TEST_F(CooldownTest, KillFromTheFrameActionStillCompletesAFrameThatReachedTheTim
           journal.push_back("update " + Text(elapsed));
           if (elapsed >= c.killAt) cooldown.Kill();
         })
-        .Start(0.5f);
+        .Start(world, 0.5f);
     world.Frames(4, kFrame);
     EXPECT_EQ(Take(), c.expected) << "killed at " << c.killAt;
   }
@@ -156,11 +156,11 @@ TEST_F(CooldownTest, StartFromTheCompletionActionBeginsAFreshCount) {
   int completions = 0;
   cooldown.OnUpdate([this](float elapsed) { journal.push_back("update " + Text(elapsed)); })
       .OnComplete([&, tag] {
-        cooldown.Start(0.5f).OnComplete(
+        cooldown.Start(world, 0.5f).OnComplete(
             [&, tag] { journal.push_back("again " + tag.substr(0, 1)); });
         ++completions;  // this action has just been replaced while it runs
       })
-      .Start(0.25f);
+      .Start(world, 0.25f);
   world.Frames(4, kFrame);
   EXPECT_EQ(completions, 1);
   EXPECT_EQ(Take(), (Journal{"update 0.25", "update 0.25", "update 0.5", "again x"}));
@@ -169,16 +169,16 @@ TEST_F(CooldownTest, StartFromTheCompletionActionBeginsAFreshCount) {
 TEST_F(CooldownTest, ANestedStartInsideAnImmediateCompletionIsTheCountThatKillStops) {
   cooldown.OnComplete([this] {
     journal.push_back("first");
-    cooldown.OnComplete([this] { journal.push_back("second"); }).Start(0.5f);
+    cooldown.OnComplete([this] { journal.push_back("second"); }).Start(world, 0.5f);
   });
-  cooldown.Start(0);
+  cooldown.Start(world, 0);
   cooldown.Kill();
   world.Frames(4, kFrame);
   EXPECT_EQ(Take(), (Journal{"first"}));
 }
 
 TEST_F(CooldownTest, ATimeScaleOfZeroFreezesTheCount) {
-  Watched(cooldown).Start(0.5f);
+  Watched(cooldown).Start(world, 0.5f);
   world.GetTime().SetScale(0);
   world.Frames(3, kFrame);
   EXPECT_EQ(Take(), (Journal{"update 0", "update 0", "update 0"}));
@@ -195,7 +195,7 @@ struct Owner : host::Behaviour {
 TEST_F(CooldownTest, KeepsCountingWhileItsOwnersObjectIsInactive) {
   auto& ownerObject = world.CreateObject("owner");
   Owner& owner = ownerObject.Add<Owner>();
-  Watched(owner.cooldown).Start(0.5f);
+  Watched(owner.cooldown).Start(world, 0.5f);
   ownerObject.SetActive(false);
   world.Frames(2, kFrame);
   EXPECT_EQ(Take(), (Journal{"update 0.25", "update 0.5", "complete"}));
@@ -203,7 +203,7 @@ TEST_F(CooldownTest, KeepsCountingWhileItsOwnersObjectIsInactive) {
 
 TEST_F(CooldownTest, DestroyingTheCooldownStopsItsCount) {
   auto owned = std::make_unique<Cooldown>();
-  Watched(*owned).Start(0.5f);
+  Watched(*owned).Start(world, 0.5f);
   world.Frame(kFrame);
   owned.reset();
   world.Frames(4, kFrame);
@@ -212,13 +212,13 @@ TEST_F(CooldownTest, DestroyingTheCooldownStopsItsCount) {
   // Destroyed by its own frame action on the last frame: the completion must not run.
   owned = std::make_unique<Cooldown>();
   owned->OnUpdate([&](float) { owned.reset(); }).OnComplete([this] { journal.push_back("!"); });
-  owned->Start(0.25f);
+  owned->Start(world, 0.25f);
   world.Frames(2, kFrame);
   EXPECT_TRUE(journal.empty());
 }
 
 TEST_F(CooldownTest, MovingACooldownMovesItsCount) {
-  Watched(cooldown).Start(0.5f);
+  Watched(cooldown).Start(world, 0.5f);
   Cooldown moved = std::move(cooldown);
   cooldown.Kill();  // the moved-from one holds nothing
   world.Frames(2, kFrame);
@@ -231,8 +231,8 @@ TEST(CooldownWithoutUtilsTest, StartIsReportedAndDoesNothing) {
   bool called = false;
   host::LogCapture capture;
   Cooldown cooldown;
-  cooldown.OnComplete([&] { called = true; }).Start(0);
-  cooldown.Start(1);
+  cooldown.OnComplete([&] { called = true; }).Start(world, 0);
+  cooldown.Start(world, 1);
   world.Frames(8, 0.25f);
   EXPECT_FALSE(called);
   EXPECT_FALSE(cooldown.Running());

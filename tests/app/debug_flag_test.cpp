@@ -21,8 +21,8 @@ namespace {
 
 using testing::GameRun;
 
-MenuHome* Home() { return GameRun::TheGame().menuHome.Get(); }
-MenuGame* InGame() { return GameRun::TheGame().menuGame.Get(); }
+MenuHome* Home(GameRun& run) { return run.TheGame().menuHome.Get(); }
+MenuGame* InGame(GameRun& run) { return run.TheGame().menuGame.Get(); }
 
 app::Options Debug() {
   app::Options options;
@@ -41,9 +41,9 @@ void Hold(GameRun& run, host::Key key, int frames) {
 float Scale(GameRun& run) { return run.World().GetTime().Scale(); }
 
 void PlayFromHome(GameRun& run) {
-  ASSERT_TRUE(run.RunUntil([] { return GameRun::Shown(Home()); }, 1));
-  run.Press(Home()->bPlay);
-  ASSERT_TRUE(run.RunUntil([] { return GameRun::Shown(InGame()->buildMenu.Get()); }, 10));
+  ASSERT_TRUE(run.RunUntil([&] { return GameRun::Shown(Home(run)); }, 1));
+  run.Press(Home(run)->bPlay);
+  ASSERT_TRUE(run.RunUntil([&] { return GameRun::Shown(InGame(run)->buildMenu.Get()); }, 10));
 }
 
 TEST(DebugFlag, WithoutItThereAreNoDebugToolsAndTheKeysDoNothing) {
@@ -79,11 +79,11 @@ TEST(DebugFlag, TheKeysActAndTheLogCollectsThroughAMapAndARoundTripHome) {
     EXPECT_NEAR(Scale(run), 0.8f, 1e-4f) << "the keys work inside a map";
     Hold(run, host::Key::D, 1);
 
-    run.Press(InGame()->bPause);
-    auto* pause = dynamic_cast<PauseMenu*>(InGame()->pauseMenu.Get());
+    run.Press(InGame(run)->bPause);
+    auto* pause = dynamic_cast<PauseMenu*>(InGame(run)->pauseMenu.Get());
     ASSERT_NE(pause, nullptr);
     run.Press(pause->bLeave);
-    ASSERT_TRUE(run.RunUntil([] { return GameRun::Shown(Home()); }, 5));
+    ASSERT_TRUE(run.RunUntil([&] { return GameRun::Shown(Home(run)); }, 5));
     EXPECT_EQ(run.World().FindFirst<GuiConsole>(true), console) << "the tools outlive the map";
   }
   host::Log::Info("after the round trips");

@@ -78,23 +78,23 @@ struct SessionRun : testing::GameRun {
   }
 };
 
-Game& TheGame() { return *BrimBehaviour::GAME(); }
+Game& TheGame(testing::GameRun& run) { return *BrimBehaviour::GAME(run.World()); }
 bool Shown(const host::Behaviour* screen) { return screen && screen->Owner().ActiveInHierarchy(); }
-MenuHome* Home() { return TheGame().menuHome.Get(); }
-MenuBuild* Build() { return TheGame().menuGame->buildMenu.Get(); }
+MenuHome* Home(testing::GameRun& run) { return TheGame(run).menuHome.Get(); }
+MenuBuild* Build(testing::GameRun& run) { return TheGame(run).menuGame->buildMenu.Get(); }
 
 // What the player finds after a failed load: home as at start, the notice over it, the level
 // where it was and nothing of a map left.
 void ExpectBackHome(SessionRun& run, const std::string& map, int level) {
-  EXPECT_EQ(TheGame().state(), Game::States::Home);
-  EXPECT_TRUE(Shown(Home()));
-  EXPECT_FALSE(Shown(TheGame().menuGame.Get()));
-  EXPECT_FALSE(Shown(LoadingScreen::Instance()));
-  ASSERT_NE(MenuNotice::Instance(), nullptr);
-  EXPECT_TRUE(Shown(MenuNotice::Instance()));
-  EXPECT_EQ(MenuNotice::Instance()->tMessage->text, map + " could not be loaded");
+  EXPECT_EQ(TheGame(run).state(), Game::States::Home);
+  EXPECT_TRUE(Shown(Home(run)));
+  EXPECT_FALSE(Shown(TheGame(run).menuGame.Get()));
+  EXPECT_FALSE(Shown(LoadingScreen::Instance(run.World())));
+  ASSERT_NE(MenuNotice::Instance(run.World()), nullptr);
+  EXPECT_TRUE(Shown(MenuNotice::Instance(run.World())));
+  EXPECT_EQ(MenuNotice::Instance(run.World())->tMessage->text, map + " could not be loaded");
   EXPECT_FALSE(run.AnyMapLoaded());
-  EXPECT_EQ(BrimBehaviour::DATAMANAGER()->GetLevel(), level);
+  EXPECT_EQ(BrimBehaviour::DATAMANAGER(run.World())->GetLevel(), level);
   EXPECT_EQ(run.StoredLevelOnDisk(), level);
 }
 
@@ -131,7 +131,7 @@ TEST(MapFaults, PlayOnAMissingOrBrokenMapComesBackHomeAndPlayStillWorks) {
   SessionRun run(assets, {});
   EXPECT_TRUE(log.ContainsError("maps/Map2.json: file not found"));
   EXPECT_TRUE(log.ContainsError("maps/Map3.json: spawners[0].position"));
-  ASSERT_TRUE(run.RunUntil([] { return Shown(Home()); }, 1));
+  ASSERT_TRUE(run.RunUntil([&] { return Shown(Home(run)); }, 1));
 
   const struct {
     int level;
@@ -141,31 +141,31 @@ TEST(MapFaults, PlayOnAMissingOrBrokenMapComesBackHomeAndPlayStillWorks) {
                {17, "Map3", "spawners[0].position"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.level);
-    BrimBehaviour::DATAMANAGER()->SetInt(DataManager::LEVEL, c.level);
+    BrimBehaviour::DATAMANAGER(run.World())->SetInt(DataManager::LEVEL, c.level);
     log.Clear();
-    ASSERT_TRUE(run.Press(Home()->bPlay.Get()));
-    ASSERT_TRUE(run.RunUntil([] { return !Shown(LoadingScreen::Instance()); }, 5))
+    ASSERT_TRUE(run.Press(Home(run)->bPlay.Get()));
+    ASSERT_TRUE(run.RunUntil([&] { return !Shown(LoadingScreen::Instance(run.World())); }, 5))
         << "the loading screen stayed up";
     ExpectBackHome(run, c.map, c.level);
     EXPECT_TRUE(log.ContainsError(std::string("\"") + c.map + "\" could not be loaded"));
     EXPECT_TRUE(log.ContainsError(c.why));
-    EXPECT_EQ(BrimBehaviour::PLAYER()->Character.Get(), nullptr);
+    EXPECT_EQ(BrimBehaviour::PLAYER(run.World())->Character.Get(), nullptr);
 
     // The notice is under the finger like any widget, and leaves play uncovered.
-    EXPECT_EQ(host::ButtonAt(run.World(), Home()->bPlay->ScreenRect().Center()),
-              Home()->bPlay.Get());
-    ASSERT_TRUE(run.Press(MenuNotice::Instance()->bClose.Get()));
-    EXPECT_FALSE(Shown(MenuNotice::Instance()));
+    EXPECT_EQ(host::ButtonAt(run.World(), Home(run)->bPlay->ScreenRect().Center()),
+              Home(run)->bPlay.Get());
+    ASSERT_TRUE(run.Press(MenuNotice::Instance(run.World())->bClose.Get()));
+    EXPECT_FALSE(Shown(MenuNotice::Instance(run.World())));
   }
 
-  BrimBehaviour::DATAMANAGER()->SetInt(DataManager::LEVEL, 1);
-  ASSERT_TRUE(run.Press(Home()->bPlay.Get()));
-  ASSERT_TRUE(run.RunUntil([] { return Shown(Build()); }, 10)) << "Map1 never became playable";
-  EXPECT_EQ(TheGame().state(), Game::States::Playing);
+  BrimBehaviour::DATAMANAGER(run.World())->SetInt(DataManager::LEVEL, 1);
+  ASSERT_TRUE(run.Press(Home(run)->bPlay.Get()));
+  ASSERT_TRUE(run.RunUntil([&] { return Shown(Build(run)); }, 10)) << "Map1 never became playable";
+  EXPECT_EQ(TheGame(run).state(), Game::States::Playing);
   EXPECT_NE(run.World().FindScene("Map1"), nullptr);
-  EXPECT_NE(BrimBehaviour::PLAYER()->Character.Get(), nullptr);
-  EXPECT_FALSE(Shown(MenuNotice::Instance()));
-  EXPECT_FALSE(Shown(LoadingScreen::Instance()));
+  EXPECT_NE(BrimBehaviour::PLAYER(run.World())->Character.Get(), nullptr);
+  EXPECT_FALSE(Shown(MenuNotice::Instance(run.World())));
+  EXPECT_FALSE(Shown(LoadingScreen::Instance(run.World())));
 }
 
 // A gate walled in: the file reads well, but its enemies could never reach the crystal and the
@@ -184,20 +184,20 @@ TEST(MapFaults, AMapWhoseSpawnerCannotReachTheCrystalIsRefusedAtStart) {
   SessionRun run(assets, {});
   EXPECT_TRUE(log.ContainsError("maps/Map2.json: spawners[1]: map \"Map2\": Spawner 2 cannot "
                                 "reach the crystal"));
-  ASSERT_TRUE(run.RunUntil([] { return Shown(Home()); }, 1));
+  ASSERT_TRUE(run.RunUntil([&] { return Shown(Home(run)); }, 1));
 
-  BrimBehaviour::DATAMANAGER()->SetInt(DataManager::LEVEL, 2);
+  BrimBehaviour::DATAMANAGER(run.World())->SetInt(DataManager::LEVEL, 2);
   log.Clear();
-  ASSERT_TRUE(run.Press(Home()->bPlay.Get()));
-  ASSERT_TRUE(run.RunUntil([] { return !Shown(LoadingScreen::Instance()); }, 5));
+  ASSERT_TRUE(run.Press(Home(run)->bPlay.Get()));
+  ASSERT_TRUE(run.RunUntil([&] { return !Shown(LoadingScreen::Instance(run.World())); }, 5));
   ExpectBackHome(run, "Map2", 2);
   EXPECT_TRUE(log.ContainsError("Spawner 2 cannot reach the crystal"))
       << "the failure says why";
-  ASSERT_TRUE(run.Press(MenuNotice::Instance()->bClose.Get()));
+  ASSERT_TRUE(run.Press(MenuNotice::Instance(run.World())->bClose.Get()));
 
-  BrimBehaviour::DATAMANAGER()->SetInt(DataManager::LEVEL, 3);
-  ASSERT_TRUE(run.Press(Home()->bPlay.Get()));
-  ASSERT_TRUE(run.RunUntil([] { return Shown(Build()); }, 10)) << "Map3 never became playable";
+  BrimBehaviour::DATAMANAGER(run.World())->SetInt(DataManager::LEVEL, 3);
+  ASSERT_TRUE(run.Press(Home(run)->bPlay.Get()));
+  ASSERT_TRUE(run.RunUntil([&] { return Shown(Build(run)); }, 10)) << "Map3 never became playable";
   EXPECT_NE(run.World().FindScene("Map3"), nullptr);
 }
 

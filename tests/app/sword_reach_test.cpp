@@ -30,10 +30,10 @@ host::Vec2 Ground(const host::Transform& hero, const host::Vec3& world) {
 TEST(SwordReach, MatchesWhereARealSwingOfTheHeroGoes) {
   GameRun run;
   run.Frames(2);
-  run.Press(GameRun::TheGame().menuHome->bPlay);
+  run.Press(run.TheGame().menuHome->bPlay);
   ASSERT_TRUE(run.RunUntil(
-      [] { return GameRun::Shown(GameRun::TheGame().menuGame->buildMenu.Get()); }, 10));
-  Character& hero = *BrimBehaviour::PLAYER()->Character.Get();
+      [&] { return GameRun::Shown(run.TheGame().menuGame->buildMenu.Get()); }, 10));
+  Character& hero = *BrimBehaviour::PLAYER(run.World())->Character.Get();
   const app::SwordReach reach = app::SwordReach::Of(hero);
   ASSERT_FALSE(reach.Empty());
 

@@ -85,7 +85,7 @@ TEST_F(ShippedKinds, TemplateWiresEveryPartWithTheKindsValues) {
     const EnemyLook& look = kind.record->look;
 
     EXPECT_EQ(root.Name(), kind.tag());
-    EXPECT_EQ(root.Layer(), EnemyLayer());
+    EXPECT_EQ(root.Layer(), EnemyLayer(world));
     Enemy* enemy = root.Get<Enemy>();
     EnemyBrain* brain = root.Get<EnemyBrain>();
     EnemyFx* fx = root.Get<EnemyFx>();

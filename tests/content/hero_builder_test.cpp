@@ -87,7 +87,7 @@ TEST_F(ShippedHero, TemplateWiresEveryPart) {
   host::LogCapture log;
   host::SceneObject& root = Make();
   const HeroSettings& s = *hero.settings;
-  EXPECT_EQ(root.Layer(), HeroLayer());
+  EXPECT_EQ(root.Layer(), HeroLayer(world));
 
   auto* body = root.Get<host::RigidBody>();
   ASSERT_NE(body, nullptr);
@@ -105,7 +105,7 @@ TEST_F(ShippedHero, TemplateWiresEveryPart) {
   EXPECT_EQ(character.placer.Get(), placer);
   ASSERT_TRUE(placer->_placer);
   EXPECT_EQ(placer->_placer->Parent(), &root.GetTransform());
-  EXPECT_TRUE(placer->_mask.Contains(host::Layers::IndexOf("Default")));
+  EXPECT_TRUE(placer->_mask.Contains(host::Layers::IndexOf(world, "Default")));
   ASSERT_TRUE(placer->_materialValid && placer->_materialInvalid);
   EXPECT_EQ(placer->_materialValid->color, s.placeValid);
   EXPECT_EQ(placer->_materialInvalid->color, s.placeInvalid);

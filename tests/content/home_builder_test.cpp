@@ -112,10 +112,10 @@ TEST(HomeScene, TheFirstFrameShowsOnlyTheHomeMenu) {
 
   ASSERT_NE(s.loadingText, nullptr);
   EXPECT_FALSE(s.loadingText->text.empty());
-  EXPECT_EQ(LoadingScreen::Instance(), s.loading);
+  EXPECT_EQ(LoadingScreen::Instance(h.world), s.loading);
   EXPECT_FALSE(Home::Shown(s.loading));
   ASSERT_NE(s.respawnText, nullptr);
-  ASSERT_EQ(DeadTimer::Instance(), s.respawn);
+  ASSERT_EQ(DeadTimer::Instance(h.world), s.respawn);
   EXPECT_FALSE(Home::Shown(s.respawn));
   s.respawn->Display();
   EXPECT_TRUE(s.respawnText->Visible());

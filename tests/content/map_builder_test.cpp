@@ -123,13 +123,13 @@ TEST_P(ShippedMap, BuildsWithItsLevelDataAndSingletons) {
     const auto colliders = Child(solid.folder).GetAllInChildren<host::BoxCollider>();
     EXPECT_EQ(colliders.size(), solid.count);
     for (host::BoxCollider* collider : colliders) {
-      EXPECT_EQ(collider->Owner().Layer(), host::Layers::IndexOf(solid.layer));
+      EXPECT_EQ(collider->Owner().Layer(), host::Layers::IndexOf(world, solid.layer));
       EXPECT_FALSE(collider->Owner().GetAllInChildren<host::Renderer>().empty());
     }
   }
 
   // The pool holds every kind the waves ask for, filled to its capacity.
-  ObjectPool* pool = ObjectPool::Instance();
+  ObjectPool* pool = ObjectPool::Instance(world);
   ASSERT_NE(pool, nullptr);
   EXPECT_EQ(&pool->Owner().GetScene(), scene);
   ASSERT_EQ(pool->_rawDatas.size(), layout.pool.size());
@@ -140,13 +140,13 @@ TEST_P(ShippedMap, BuildsWithItsLevelDataAndSingletons) {
   }
 
   // The build menu's towers, in the file's order, each with its template.
-  TowerManager* registry = TowerManager::Instance();
+  TowerManager* registry = TowerManager::Instance(world);
   ASSERT_NE(registry, nullptr);
   EXPECT_EQ(&registry->Owner().GetScene(), scene);
   std::vector<std::string> offered;
-  for (const auto& data : TowerManager::GetTowersData()) {
+  for (const auto& data : TowerManager::GetTowersData(world)) {
     offered.push_back(data->name);
-    EXPECT_NE(TowerManager::GetTowerPrefab(data->name), nullptr) << data->name;
+    EXPECT_NE(TowerManager::GetTowerPrefab(world, data->name), nullptr) << data->name;
   }
   EXPECT_EQ(offered, (std::vector<std::string>{"Sentry", "Archer", "Mortar"}));
 
@@ -206,7 +206,7 @@ TEST_F(MapField, MapOneBearsTowersOnlyOnItsGround) {
       {"a hedge", {0, 0, 13}, north, false},
   };
   for (const Case& c : cases) EXPECT_EQ(DropValidAt(c.probe, c.heading), c.valid) << c.name;
-  EXPECT_TRUE(TowerManager::Instance()->towers().empty());
+  EXPECT_TRUE(TowerManager::Instance(world)->towers().empty());
 }
 
 // The bot's spots, and any player who drops a tower on one, must get a tower there.
@@ -258,14 +258,14 @@ TEST(MapDifficulty, RisesFromMapToMap) {
 TEST_F(MapField, MapOnesFirstWaveFallsToTwoArchersOnItsBuildSpots) {
   world.GetRandom().Seed(20260105);
   Build("Map1");
-  host::TemplateRef archer = TowerManager::GetTowerPrefab("Archer");
+  host::TemplateRef archer = TowerManager::GetTowerPrefab(world, "Archer");
   ASSERT_NE(archer, nullptr);
   for (std::size_t i = 0; i < 2; ++i) {
     host::SceneObject& copy = archer->Instantiate(world, layout().buildSpots[i],
                                                   host::QuatIdentity(), &map->GetTransform());
     copy.Get<Tower>()->Place();
   }
-  ASSERT_EQ(TowerManager::Instance()->towers().size(), 2u);
+  ASSERT_EQ(TowerManager::Instance(world)->towers().size(), 2u);
 
   host::LogCapture log;
   int wavesEnded = 0;
@@ -278,7 +278,7 @@ TEST_F(MapField, MapOnesFirstWaveFallsToTwoArchersOnItsBuildSpots) {
   ASSERT_EQ(wavesEnded, 1) << "the first wave was never cleared";
   EXPECT_EQ(data.coin(), 200 + 10 * amount);
   EXPECT_EQ(map->crystal->currentHealth(), layout().crystal.maxHealth);
-  EXPECT_EQ(TowerManager::Instance()->towers().size(), 2u);
+  EXPECT_EQ(TowerManager::Instance(world)->towers().size(), 2u);
   EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 }
 

@@ -73,9 +73,9 @@ TEST(MapScenesInFlow, SwappingMapsLeavesOnlyTheNewMapsPoolAndTowerRegistry) {
   host::Scene* first = home.loads.back().scene.Get();
   ASSERT_NE(first, nullptr);
   ASSERT_EQ(home.All<ObjectPool>().size(), 1u);
-  EXPECT_EQ(&ObjectPool::Instance()->Owner().GetScene(), first);
-  EXPECT_EQ(&TowerManager::Instance()->Owner().GetScene(), first);
-  EXPECT_EQ(ObjectPool::Instance()->Instances("Grunt").size(), 6u);
+  EXPECT_EQ(&ObjectPool::Instance(home.world)->Owner().GetScene(), first);
+  EXPECT_EQ(&TowerManager::Instance(home.world)->Owner().GetScene(), first);
+  EXPECT_EQ(ObjectPool::Instance(home.world)->Instances("Grunt").size(), 6u);
 
   home.Load("Map2");  // the handler builds Map2 in the frame that unloads Map1
   ASSERT_EQ(home.loads.size(), 2u);
@@ -87,12 +87,12 @@ TEST(MapScenesInFlow, SwappingMapsLeavesOnlyTheNewMapsPoolAndTowerRegistry) {
   const auto registries = home.All<TowerManager>();
   ASSERT_EQ(pools.size(), 1u);
   ASSERT_EQ(registries.size(), 1u);
-  EXPECT_EQ(ObjectPool::Instance(), pools.front());
-  EXPECT_EQ(TowerManager::Instance(), registries.front());
+  EXPECT_EQ(ObjectPool::Instance(home.world), pools.front());
+  EXPECT_EQ(TowerManager::Instance(home.world), registries.front());
   EXPECT_EQ(&pools.front()->Owner().GetScene(), second);
   EXPECT_EQ(&registries.front()->Owner().GetScene(), second);
   EXPECT_EQ(pools.front()->Instances("Grunt").size(), 8u) << "filled from Map2's layout";
-  EXPECT_EQ(TowerManager::GetTowersData().size(), 3u);
+  EXPECT_EQ(TowerManager::GetTowersData(home.world).size(), 3u);
   ASSERT_NE(home.game->map.Get(), nullptr);
   EXPECT_EQ(&home.game->map->Owner().GetScene(), second);
   EXPECT_EQ(home.All<Character>().size(), 1u);
@@ -102,7 +102,7 @@ TEST(MapScenesInFlow, SwappingMapsLeavesOnlyTheNewMapsPoolAndTowerRegistry) {
   home.Load("Map2");
   ASSERT_EQ(home.loads.size(), 3u);
   ASSERT_EQ(home.All<ObjectPool>().size(), 1u);
-  EXPECT_EQ(&ObjectPool::Instance()->Owner().GetScene(), home.loads.back().scene.Get());
+  EXPECT_EQ(&ObjectPool::Instance(home.world)->Owner().GetScene(), home.loads.back().scene.Get());
   EXPECT_EQ(home.All<TowerManager>().size(), 1u);
 }
 

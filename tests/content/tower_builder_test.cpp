@@ -103,7 +103,7 @@ TEST_F(ShippedTowers, TemplateWiresEveryPartWithTheKindsValues) {
     const TowerLook& look = kind.record->look;
 
     EXPECT_EQ(root.Name(), kind.name());
-    EXPECT_EQ(root.Layer(), TowerLayer());
+    EXPECT_EQ(root.Layer(), TowerLayer(world));
     Tower* tower = root.Get<Tower>();
     TowerBrain* brain = root.Get<TowerBrain>();
     FireProjectile* fire = root.Get<FireProjectile>();

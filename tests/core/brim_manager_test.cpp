@@ -23,7 +23,7 @@ TEST(PublisherKit, CountsLaunchesAndKeepsItsSampleAnswersPerInstall) {
     world.GetRandom().Seed(launch);  // a new seed each run must not change the install's answer
     auto& kit = world.CreateObject("kit").Add<BrimManager>();
     auto& game = world.CreateObject("game").Add<Game>();
-    EXPECT_EQ(BrimBehaviour::BRIMMANAGER(), &kit);
+    EXPECT_EQ(BrimBehaviour::BRIMMANAGER(world), &kit);
     EXPECT_EQ(kit.LaunchCount(), launch);
     EXPECT_EQ(kit.IsFirstTimeAppLaunched(), launch == 1);
     bool answer = game.AB_TowerMenu();

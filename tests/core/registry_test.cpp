@@ -18,13 +18,13 @@ struct Registry : testing::HomeFixture {};
 
 TEST_F(Registry, FilledFromTheActiveSceneInSlotOrder) {
   world.Frame(kFrame);
-  EXPECT_TRUE(BrimBehaviour::IsInit());
-  EXPECT_EQ(BrimBehaviour::GAME(), &game);
-  EXPECT_EQ(BrimBehaviour::DATAMANAGER(), &data);
-  EXPECT_EQ(BrimBehaviour::RESOURCESMANAGER(), &resources);
-  EXPECT_EQ(BrimBehaviour::PLAYER(), &player);
-  EXPECT_EQ(BrimBehaviour::CAM(), &cam);
-  EXPECT_EQ(BrimBehaviour::BRIMMANAGER(), &kit);
+  EXPECT_TRUE(BrimBehaviour::IsInit(world));
+  EXPECT_EQ(BrimBehaviour::GAME(world), &game);
+  EXPECT_EQ(BrimBehaviour::DATAMANAGER(world), &data);
+  EXPECT_EQ(BrimBehaviour::RESOURCESMANAGER(world), &resources);
+  EXPECT_EQ(BrimBehaviour::PLAYER(world), &player);
+  EXPECT_EQ(BrimBehaviour::CAM(world), &cam);
+  EXPECT_EQ(BrimBehaviour::BRIMMANAGER(world), &kit);
 }
 
 TEST(RegistryFill, SearchesInactiveObjectsButNeverAdditiveScenes) {
@@ -38,18 +38,18 @@ TEST(RegistryFill, SearchesInactiveObjectsButNeverAdditiveScenes) {
   Game& game = nested.Add<Game>();  // not created yet: the object is inactive
   world.CreateObject("probe").Add<Probe>();
 
-  EXPECT_EQ(BrimBehaviour::GAME(), &game);
-  EXPECT_EQ(BrimBehaviour::CAM(), nullptr);
-  EXPECT_FALSE(BrimBehaviour::IsInit());
+  EXPECT_EQ(BrimBehaviour::GAME(world), &game);
+  EXPECT_EQ(BrimBehaviour::CAM(world), nullptr);
+  EXPECT_FALSE(BrimBehaviour::IsInit(world));
 }
 
 TEST_F(Registry, ADestroyedMemberIsReplacedByTheNextCreationStep) {
   world.Frame(kFrame);
   world.DestroyNow(cam.Owner());
-  EXPECT_EQ(BrimBehaviour::CAM(), nullptr);
-  EXPECT_FALSE(BrimBehaviour::IsInit());
+  EXPECT_EQ(BrimBehaviour::CAM(world), nullptr);
+  EXPECT_FALSE(BrimBehaviour::IsInit(world));
   Cam& replacement = world.CreateObject("new cam").Add<Cam>();
-  EXPECT_EQ(BrimBehaviour::CAM(), &replacement);
+  EXPECT_EQ(BrimBehaviour::CAM(world), &replacement);
 }
 
 struct DelayedCallback : testing::HomeFixture {
@@ -108,18 +108,18 @@ TEST(SingletonTest, ADuplicateRemovesItselfAndLeavesTheInstance) {
   auto& first = world.CreateObject("first").Add<Solo>();
   auto& duplicateObject = world.CreateObject("second");
   host::Ref<Solo> duplicate(duplicateObject.Add<Solo>());
-  EXPECT_EQ(Solo::Instance(), &first);
+  EXPECT_EQ(Solo::Instance(world), &first);
   world.Frame(kFrame);
   EXPECT_FALSE(duplicate);                 // the behaviour is gone
   EXPECT_TRUE(duplicateObject.IsAlive());  // its object stays
-  EXPECT_EQ(Solo::Instance(), &first);
+  EXPECT_EQ(Solo::Instance(world), &first);
 
   world.DestroyNow(first.Owner());
-  EXPECT_EQ(Solo::Instance(), nullptr);
+  EXPECT_EQ(Solo::Instance(world), nullptr);
   auto& later = world.CreateObject("later").Add<Solo>();
-  EXPECT_EQ(Solo::Instance(), &later);
-  Solo::ResetInstance();
-  EXPECT_EQ(Solo::Instance(), nullptr);
+  EXPECT_EQ(Solo::Instance(world), &later);
+  Solo::ResetInstance(world);
+  EXPECT_EQ(Solo::Instance(world), nullptr);
 }
 
 struct GameState : testing::HomeFixture {

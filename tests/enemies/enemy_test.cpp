@@ -34,7 +34,8 @@ struct EnemyLife : ::testing::Test {
 
 TEST_F(EnemyLife, SpawnDeathAndResetRunInOrderAndTheNextLifeReusesTheStates) {
   // Two waves of one enemy each: the first death ends the first wave.
-  WaveManager::StartSet(std::make_shared<WaveSet>(WaveSet{{Wave{{}, 1}, Wave{{}, 1}}}));
+  WaveManager::StartSet(field.world,
+                        std::make_shared<WaveSet>(WaveSet{{Wave{{}, 1}, Wave{{}, 1}}}));
   int waveEnds = 0;
   field.waves.onWaveEnd.Add([&] { ++waveEnds; });
   field.world.RunFor(WaveManager::DELAY_FIRST_WAVE + 0.1f);

@@ -333,11 +333,14 @@ TEST(FloatingTextTest, FacesTheCameraThatDrawsIt) {
   EXPECT_EQ(object.GetTransform().LocalScale(), host::Vec3(3, 3, 3));
 
   struct DrawingGuard {
-    explicit DrawingGuard(host::Camera* camera) { host::Camera::SetDrawing(camera); }
-    ~DrawingGuard() { host::Camera::SetDrawing(nullptr); }
+    DrawingGuard(host::World& world, host::Camera* camera) : world(world) {
+      host::Camera::SetDrawing(world, camera);
+    }
+    ~DrawingGuard() { host::Camera::SetDrawing(world, nullptr); }
+    host::World& world;
   };
   {
-    DrawingGuard drawing(&camera);
+    DrawingGuard drawing(world, &camera);
     eye.GetTransform().SetPosition({10, 2, 0});
     world.Frame(kFrame);
     const host::Vec3 forward = object.GetTransform().Forward();

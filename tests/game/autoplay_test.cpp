@@ -57,14 +57,14 @@ TEST(Autoplay, TheBotWinsMap1AndContinueCarriesTheCoinsToMap2) {
   options.autoplay = true;
   options.levels = 2;
   GameRun run(options);
-  auto win = [] { return GameRun::TheGame().menuGame->winMenu.Get(); };
+  auto win = [&] { return run.TheGame().menuGame->winMenu.Get(); };
 
   ASSERT_TRUE(run.RunUntil([&] { return GameRun::Shown(win()); }, 15 * 60))
       << run.session->SummaryLine();
-  EXPECT_EQ(GameRun::Data().GetLevel(), 2) << "stored as the win screen shows";
-  EXPECT_GE(TowerManager::Instance()->towers().size(), 2u) << "the bot built towers";
-  const int coinsWon = GameRun::Data().coin();
-  const int waves = static_cast<int>(GameRun::TheGame().map->waveSet->waves.size());
+  EXPECT_EQ(run.Data().GetLevel(), 2) << "stored as the win screen shows";
+  EXPECT_GE(TowerManager::Instance(run.World())->towers().size(), 2u) << "the bot built towers";
+  const int coinsWon = run.Data().coin();
+  const int waves = static_cast<int>(run.TheGame().map->waveSet->waves.size());
   run.Frame();  // the bot sees the win screen
   const app::AutoplayBot::Summary summary = run.session->Bot()->GetSummary();
   EXPECT_EQ(summary.map, "Map1");
@@ -75,10 +75,10 @@ TEST(Autoplay, TheBotWinsMap1AndContinueCarriesTheCoinsToMap2) {
   ASSERT_TRUE(run.RunUntil(
       [&] {
         return run.HasScene("Map2") && !run.HasScene("Map1") &&
-               GameRun::Shown(GameRun::TheGame().menuGame->buildMenu.Get());
+               GameRun::Shown(run.TheGame().menuGame->buildMenu.Get());
       },
       10));
-  EXPECT_EQ(GameRun::Data().coin(), coinsWon) << "the coins carry over";
+  EXPECT_EQ(run.Data().coin(), coinsWon) << "the coins carry over";
   EXPECT_EQ(run.World().GetTime().Scale(), 1);
 }
 
@@ -131,16 +131,16 @@ TEST(Autoplay, TheBotSwingsOnlyWithinTheSwordsReachAndNoFasterThanTheStandStill)
   options.autoplay = true;
   GameRun run(options);
   SwingWatch watch;
-  auto hero = [] { return BrimBehaviour::PLAYER()->Character.Get(); };
+  auto hero = [&] { return BrimBehaviour::PLAYER(run.World())->Character.Get(); };
   ASSERT_TRUE(run.RunUntil([&] { return hero() != nullptr; }, 10));
   Character& theHero = *hero();
   const auto* sword = theHero.Owner().GetInChildren<SwordRelay>(true);
   ASSERT_NE(sword, nullptr);
   const host::BoxCollider& box = *sword->Owner().Get<host::BoxCollider>();
   theHero.isAttacking.Add(theHero, [&] {
-    watch.OnSwing(theHero, *GameRun::TheGame().map.Get(), run.Now());
+    watch.OnSwing(theHero, *run.TheGame().map.Get(), run.Now());
   });
-  auto win = [] { return GameRun::TheGame().menuGame->winMenu.Get(); };
+  auto win = [&] { return run.TheGame().menuGame->winMenu.Get(); };
   // Every swing plays the same clip, so the first few show its whole reach.
   int windows = 0;
   bool wasOn = false;

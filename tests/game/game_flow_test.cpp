@@ -18,35 +18,35 @@ using testing::GameRun;
 
 constexpr double kFrame = 1.0 / 60.0;
 
-MenuHome* Home() { return GameRun::TheGame().menuHome.Get(); }
-MenuGame* InGame() { return GameRun::TheGame().menuGame.Get(); }
-MenuBuild* Build() { return InGame()->buildMenu.Get(); }
+MenuHome* Home(GameRun& run) { return run.TheGame().menuHome.Get(); }
+MenuGame* InGame(GameRun& run) { return run.TheGame().menuGame.Get(); }
+MenuBuild* Build(GameRun& run) { return InGame(run)->buildMenu.Get(); }
 
 // Presses play and waits for the level to be playable.
 void PlayFromHome(GameRun& run) {
-  ASSERT_TRUE(run.RunUntil([] { return GameRun::Shown(Home()); }, 1));
-  run.Press(Home()->bPlay);
-  ASSERT_TRUE(run.RunUntil([] { return GameRun::Shown(Build()); }, 10)) << "no build menu";
-  ASSERT_EQ(GameRun::TheGame().state(), Game::States::Playing);
+  ASSERT_TRUE(run.RunUntil([&] { return GameRun::Shown(Home(run)); }, 1));
+  run.Press(Home(run)->bPlay);
+  ASSERT_TRUE(run.RunUntil([&] { return GameRun::Shown(Build(run)); }, 10)) << "no build menu";
+  ASSERT_EQ(run.TheGame().state(), Game::States::Playing);
 }
 
 TEST(GameFlow, PlayLoadsMap1AndTheBuildMenuShowsAFifthOfASecondAfterIt) {
   GameRun run;
   run.Frames(2);
-  EXPECT_TRUE(GameRun::Shown(Home()));
-  EXPECT_FALSE(GameRun::Shown(InGame()));
-  EXPECT_EQ(GameRun::Data().coin(), 200);
-  EXPECT_EQ(GameRun::Data().GetLevel(), 1);
+  EXPECT_TRUE(GameRun::Shown(Home(run)));
+  EXPECT_FALSE(GameRun::Shown(InGame(run)));
+  EXPECT_EQ(run.Data().coin(), 200);
+  EXPECT_EQ(run.Data().GetLevel(), 1);
 
-  run.Press(Home()->bPlay);
+  run.Press(Home(run)->bPlay);
   ASSERT_TRUE(run.RunUntil([&] { return run.HasScene("Map1"); }, 10));
   const double loadedAt = run.Now();
-  EXPECT_TRUE(GameRun::Shown(InGame()));
-  EXPECT_FALSE(GameRun::Shown(Home()));
-  EXPECT_FALSE(GameRun::Shown(Build()));
-  ASSERT_TRUE(run.RunUntil([] { return GameRun::Shown(Build()); }, 2));
+  EXPECT_TRUE(GameRun::Shown(InGame(run)));
+  EXPECT_FALSE(GameRun::Shown(Home(run)));
+  EXPECT_FALSE(GameRun::Shown(Build(run)));
+  ASSERT_TRUE(run.RunUntil([&] { return GameRun::Shown(Build(run)); }, 2));
   EXPECT_NEAR(run.Now() - loadedAt, 0.2, 2 * kFrame);
-  EXPECT_EQ(GameRun::TheGame().state(), Game::States::Playing);
+  EXPECT_EQ(run.TheGame().state(), Game::States::Playing);
   EXPECT_FALSE(run.HasScene("Map2"));
 }
 
@@ -62,18 +62,18 @@ TEST(GameFlow, EachStoredLevelPlaysItsMapAndThoseAboveThreePlayMap3) {
     GameRun run(options);
     PlayFromHome(run);
     EXPECT_TRUE(run.HasScene(c.map));
-    EXPECT_EQ(GameRun::Data().GetLevel(), static_cast<int>(c.level));
+    EXPECT_EQ(run.Data().GetLevel(), static_cast<int>(c.level));
   }
 }
 
 TEST(GameFlow, PauseFreezesGameTimeAndRestartReloadsTheMapWithTwoHundredCoins) {
   GameRun run;
   PlayFromHome(run);
-  Map* first = GameRun::TheGame().map.Get();
-  GameRun::Data().SetCoin(55);  // as after buying towers
+  Map* first = run.TheGame().map.Get();
+  run.Data().SetCoin(55);  // as after buying towers
 
-  run.Press(InGame()->bPause);
-  auto* pause = dynamic_cast<PauseMenu*>(InGame()->pauseMenu.Get());
+  run.Press(InGame(run)->bPause);
+  auto* pause = dynamic_cast<PauseMenu*>(InGame(run)->pauseMenu.Get());
   ASSERT_TRUE(GameRun::Shown(pause));
   EXPECT_EQ(run.World().GetTime().Scale(), 0);
   const double frozenAt = run.Now();
@@ -85,35 +85,35 @@ TEST(GameFlow, PauseFreezesGameTimeAndRestartReloadsTheMapWithTwoHundredCoins) {
   EXPECT_EQ(run.World().GetTime().Scale(), 1);
   ASSERT_TRUE(run.RunUntil(
       [&] {
-        Map* now = GameRun::TheGame().map.Get();
-        return now && now != first && GameRun::Shown(Build());
+        Map* now = run.TheGame().map.Get();
+        return now && now != first && GameRun::Shown(Build(run));
       },
       10));
   EXPECT_TRUE(run.HasScene("Map1"));
-  EXPECT_EQ(GameRun::Data().coin(), 200);
+  EXPECT_EQ(run.Data().coin(), 200);
   EXPECT_GT(run.Now(), frozenAt);
 }
 
 TEST(GameFlow, ALossShowsTheLoseScreenAfterTheCrystalAndHomeComesAfterTheUnload) {
   GameRun run;
   PlayFromHome(run);
-  Crystal* crystal = GameRun::TheGame().map->crystal.Get();
+  Crystal* crystal = run.TheGame().map->crystal.Get();
   ASSERT_NE(crystal, nullptr);
-  auto* lose = dynamic_cast<LoseMenu*>(InGame()->loseMenu.Get());
+  auto* lose = dynamic_cast<LoseMenu*>(InGame(run)->loseMenu.Get());
 
   crystal->TakeDamages(crystal->currentHealth());
   const double diedAt = run.Now();
   ASSERT_TRUE(run.RunUntil([&] { return GameRun::Shown(lose); }, 5));
   EXPECT_NEAR(run.Now() - diedAt, 1.5, 2 * kFrame);
-  EXPECT_EQ(GameRun::TheGame().state(), Game::States::Playing) << "a loss leaves the state";
+  EXPECT_EQ(run.TheGame().state(), Game::States::Playing) << "a loss leaves the state";
   EXPECT_EQ(run.World().GetTime().Scale(), 0);
 
   run.Press(lose->bHome);
-  ASSERT_TRUE(run.RunUntil([] { return GameRun::Shown(Home()); }, 5));
+  ASSERT_TRUE(run.RunUntil([&] { return GameRun::Shown(Home(run)); }, 5));
   EXPECT_FALSE(run.HasScene("Map1")) << "home shows once the map is gone";
-  EXPECT_FALSE(GameRun::Shown(InGame()));
+  EXPECT_FALSE(GameRun::Shown(InGame(run)));
   EXPECT_EQ(run.World().GetTime().Scale(), 1);
-  EXPECT_EQ(GameRun::Data().GetLevel(), 1);
+  EXPECT_EQ(run.Data().GetLevel(), 1);
 }
 
 }  // namespace

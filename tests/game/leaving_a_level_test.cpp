@@ -36,13 +36,13 @@ constexpr int kMap1FirstWave = 4;      // assets/maps/Map1.json
 // The build menu slides in; a press during its intro misses the moving button.
 constexpr double kMenuIntro = 0.5;
 
-MenuHome* Home() { return GameRun::TheGame().menuHome.Get(); }
-MenuGame* InGame() { return GameRun::TheGame().menuGame.Get(); }
-MenuBuild* Build() { return InGame()->buildMenu.Get(); }
-Battle_UI* Battle() { return InGame()->battleUI.Get(); }
-PauseMenu* Pause() { return dynamic_cast<PauseMenu*>(InGame()->pauseMenu.Get()); }
-Character* Hero() { return BrimBehaviour::PLAYER()->Character.Get(); }
-WaveManager& Waves() { return *WaveManager::Instance(); }
+MenuHome* Home(GameRun& run) { return run.TheGame().menuHome.Get(); }
+MenuGame* InGame(GameRun& run) { return run.TheGame().menuGame.Get(); }
+MenuBuild* Build(GameRun& run) { return InGame(run)->buildMenu.Get(); }
+Battle_UI* Battle(GameRun& run) { return InGame(run)->battleUI.Get(); }
+PauseMenu* Pause(GameRun& run) { return dynamic_cast<PauseMenu*>(InGame(run)->pauseMenu.Get()); }
+Character* Hero(GameRun& run) { return BrimBehaviour::PLAYER(run.World())->Character.Get(); }
+WaveManager& Waves(GameRun& run) { return *WaveManager::Instance(run.World()); }
 
 // The run, watched after every frame: which map life is current, the enemies that came out on
 // it, every wave start with the map it started on, and how small the hero of each life got.
@@ -60,11 +60,12 @@ struct WatchedRun {
   std::vector<WaveStart> starts;
 
   WatchedRun() {
-    waveToken_ = Waves().onWaveStart.Add(
-        [this] { starts.push_back({life, run.Now(), GameRun::Shown(Build())}); });
+    waveToken_ = Waves(run).onWaveStart.Add(
+        [this] { starts.push_back({life, run.Now(), GameRun::Shown(Build(run))}); });
   }
   ~WatchedRun() {
-    if (WaveManager* waves = WaveManager::Instance()) waves->onWaveStart.Remove(waveToken_);
+    if (WaveManager* waves = WaveManager::Instance(run.World()))
+      waves->onWaveStart.Remove(waveToken_);
   }
 
   void Step(double seconds) {
@@ -84,9 +85,9 @@ struct WatchedRun {
     Look();
   }
   void PlayFromHome() {
-    ASSERT_TRUE(StepUntil([] { return GameRun::Shown(Home()); }, 2));
-    Press(Home()->bPlay);
-    ASSERT_TRUE(StepUntil([] { return GameRun::Shown(Build()); }, 10)) << "no build menu";
+    ASSERT_TRUE(StepUntil([&] { return GameRun::Shown(Home(run)); }, 2));
+    Press(Home(run)->bPlay);
+    ASSERT_TRUE(StepUntil([&] { return GameRun::Shown(Build(run)); }, 10)) << "no build menu";
     Step(kMenuIntro);
   }
   int StartsOn(int onLife) const {
@@ -101,7 +102,7 @@ struct WatchedRun {
     Look();
   }
   void Look() {
-    Map* map = GameRun::TheGame().map.Get();
+    Map* map = run.TheGame().map.Get();
     if (!map) return;
     if (map != map_.Get()) {
       map_ = host::Ref<Map>(map);
@@ -118,7 +119,7 @@ struct WatchedRun {
       if (!seen_.count(enemy)) ++spawns[life];
     }
     seen_.swap(now);
-    if (Character* hero = Hero())
+    if (Character* hero = Hero(run))
       if (&hero->Owner().GetScene() == &map->Owner().GetScene())
         smallestHero[life] = std::min(smallestHero[life], hero->GetTransform().LocalScale().x);
   }
@@ -134,22 +135,22 @@ struct WatchedRun {
 void ExpectAFreshLevel(WatchedRun& w, int oldLife) {
   ASSERT_TRUE(w.StepUntil([&] { return w.life != oldLife; }, 10)) << "no new map";
   const int life = w.life;
-  EXPECT_FALSE(GameRun::Shown(Battle())) << "battle controls before the playing state";
-  EXPECT_FALSE(GameRun::Shown(DeadTimer::Instance())) << "a countdown of the map left";
-  ASSERT_TRUE(w.StepUntil([] { return GameRun::Shown(Build()); }, 2));
-  EXPECT_TRUE(GameRun::Shown(Battle()));
+  EXPECT_FALSE(GameRun::Shown(Battle(w.run))) << "battle controls before the playing state";
+  EXPECT_FALSE(GameRun::Shown(DeadTimer::Instance(w.run.World()))) << "a countdown of the map left";
+  ASSERT_TRUE(w.StepUntil([&] { return GameRun::Shown(Build(w.run)); }, 2));
+  EXPECT_TRUE(GameRun::Shown(Battle(w.run)));
 
   w.Step(4);  // the player looks at the build menu
   EXPECT_EQ(w.StartsOn(life), 0) << "a wave started by itself";
   EXPECT_EQ(w.spawns[life], 0);
-  EXPECT_FALSE(Waves().hasWaveStarted());
-  EXPECT_FALSE(GameRun::Shown(DeadTimer::Instance()));
+  EXPECT_FALSE(Waves(w.run).hasWaveStarted());
+  EXPECT_FALSE(GameRun::Shown(DeadTimer::Instance(w.run.World())));
   EXPECT_EQ(w.smallestHero[life], 1) << "the new hero was respawned";
 
-  const int amount = GameRun::TheGame().map->waveSet->waves.at(0).amount;
+  const int amount = w.run.TheGame().map->waveSet->waves.at(0).amount;
   const double pressedAt = w.run.Now();
   const size_t startsBefore = w.starts.size();
-  w.Press(Build()->bStart);
+  w.Press(Build(w.run)->bStart);
   ASSERT_TRUE(w.StepUntil([&] { return w.starts.size() > startsBefore; }, 5))
       << "the fight never began";
   EXPECT_EQ(w.starts.back().life, life);
@@ -193,30 +194,30 @@ void PressInWindow(Press press, Window window) {
   double diedAt = 0;
   switch (window) {
     case Window::BattleDelay:
-      w.Press(Build()->bStart);
+      w.Press(Build(w.run)->bStart);
       w.Step(1.0);
       break;
     case Window::PreWaveSecond:
-      w.Press(Build()->bStart);
+      w.Press(Build(w.run)->bStart);
       w.Step(2.5);
       ASSERT_TRUE(w.starts.empty());
       break;
     case Window::MidWave:
-      w.Press(Build()->bStart);
+      w.Press(Build(w.run)->bStart);
       ASSERT_TRUE(w.StepUntil([&] { return w.spawns[life] >= 2; }, 10));
       break;
     case Window::RespawnCountdown:
-      Hero()->TakeDamages(Hero()->currentHealth());
+      Hero(w.run)->TakeDamages(Hero(w.run)->currentHealth());
       diedAt = w.run.Now();
       w.Step(1.0);
-      ASSERT_TRUE(GameRun::Shown(DeadTimer::Instance()));
+      ASSERT_TRUE(GameRun::Shown(DeadTimer::Instance(w.run.World())));
       break;
   }
 
   if (press == Press::Next) {
     // Won whatever runs, as far as the level flow can tell.
-    GameRun::TheGame().Win();
-    auto* win = dynamic_cast<WinMenu*>(InGame()->winMenu.Get());
+    w.run.TheGame().Win();
+    auto* win = dynamic_cast<WinMenu*>(InGame(w.run)->winMenu.Get());
     ASSERT_TRUE(GameRun::Shown(win));
     w.run.Frames(30);  // the player reads the screen
     w.Press(win->bContinue);
@@ -225,36 +226,37 @@ void PressInWindow(Press press, Window window) {
     return;
   }
 
-  w.Press(InGame()->bPause);
-  ASSERT_TRUE(GameRun::Shown(Pause()));
+  w.Press(InGame(w.run)->bPause);
+  ASSERT_TRUE(GameRun::Shown(Pause(w.run)));
   const double pausedAt = w.run.Now();
   w.run.Frames(30);  // time stands still behind the pause screen
   ASSERT_EQ(w.run.Now(), pausedAt);
 
   switch (press) {
     case Press::Leave: {
-      w.Press(Pause()->bLeave);
-      ASSERT_TRUE(w.StepUntil([] { return GameRun::Shown(Home()); }, 5));
-      EXPECT_FALSE(GameRun::Shown(DeadTimer::Instance())) << "the countdown over home";
+      w.Press(Pause(w.run)->bLeave);
+      ASSERT_TRUE(w.StepUntil([&] { return GameRun::Shown(Home(w.run)); }, 5));
+      EXPECT_FALSE(GameRun::Shown(DeadTimer::Instance(w.run.World()))) << "the countdown over home";
       const size_t startsBefore = w.starts.size();
       w.Step(4);  // at home
       EXPECT_EQ(w.starts.size(), startsBefore) << "a wave started at home";
-      EXPECT_FALSE(Waves().hasWaveStarted());
-      w.Press(Home()->bPlay);
+      EXPECT_FALSE(Waves(w.run).hasWaveStarted());
+      w.Press(Home(w.run)->bPlay);
       ExpectAFreshLevel(w, life);
       break;
     }
     case Press::Restart:
-      w.Press(Pause()->bRestart);
+      w.Press(Pause(w.run)->bRestart);
       ExpectAFreshLevel(w, life);
       break;
     case Press::Continue:
-      w.Press(Pause()->bContinue);
+      w.Press(Pause(w.run)->bContinue);
       EXPECT_EQ(w.life, life);
       if (window == Window::RespawnCountdown) {
-        ASSERT_TRUE(w.StepUntil([] { return !GameRun::Shown(DeadTimer::Instance()); }, 5));
+        ASSERT_TRUE(
+            w.StepUntil([&] { return !GameRun::Shown(DeadTimer::Instance(w.run.World())); }, 5));
         EXPECT_NEAR(w.run.Now() - diedAt, 3.0, 2 * kFrame);
-        EXPECT_TRUE(Hero()->isAlive());
+        EXPECT_TRUE(Hero(w.run)->isAlive());
         EXPECT_TRUE(w.starts.empty());
         break;
       }
@@ -264,7 +266,7 @@ void PressInWindow(Press press, Window window) {
       w.Step(9);
       EXPECT_EQ(w.spawns[life], kMap1FirstWave);
       EXPECT_EQ(w.starts.size(), 1u);
-      EXPECT_TRUE(GameRun::Shown(Battle()));
+      EXPECT_TRUE(GameRun::Shown(Battle(w.run)));
       break;
     case Press::Next:
       break;
@@ -283,11 +285,11 @@ TEST(LeavingALevel, EachButtonInEachTimerEndsOrKeepsWhatTheLevelStarted) {
 
 // The buttons a freshly loaded map shows: usable, as its new hero is, whatever the last hero
 // of the earlier map was doing when it went.
-void ExpectUsableControls(const char* after) {
+void ExpectUsableControls(GameRun& run, const char* after) {
   SCOPED_TRACE(after);
-  Battle_UI* battle = Battle();
+  Battle_UI* battle = Battle(run);
   ASSERT_TRUE(GameRun::Shown(battle));
-  ASSERT_TRUE(Hero()->IsGround());
+  ASSERT_TRUE(Hero(run)->IsGround());
   EXPECT_TRUE(battle->bAttack->Button()->CanClick());
   EXPECT_TRUE(battle->bJump->Button()->CanClick()) << "JUMP";
   EXPECT_TRUE(battle->bDash->Button()->CanClick()) << "DASH";
@@ -301,14 +303,14 @@ void ExpectUsableControls(const char* after) {
 // The earlier hero ends its level in the middle of an attack, a dash and an ultimate, which
 // leave every button but the attack unusable.
 void EndTheLevelBusy(WatchedRun& w) {
-  Character* hero = Hero();
+  Character* hero = Hero(w.run);
   hero->Attack();
   w.Step(0.2);
   hero->DashCharacter();
   w.Step(0.2);
   hero->AttackUlti();
   w.Step(0.2);
-  Battle_UI* battle = Battle();
+  Battle_UI* battle = Battle(w.run);
   ASSERT_FALSE(battle->bJump->Button()->CanClick());
   ASSERT_FALSE(battle->bDash->Button()->CanClick());
   ASSERT_FALSE(battle->bUlti->Button()->CanClick());
@@ -317,53 +319,53 @@ void EndTheLevelBusy(WatchedRun& w) {
 TEST(LeavingALevel, AFreshMapShowsTheControlsOfItsNewHeroWithThePlayingState) {
   WatchedRun w;
   w.PlayFromHome();
-  ExpectUsableControls("the first map");
+  ExpectUsableControls(w.run, "the first map");
 
   // Next: won, continue to Map2.
   int life = w.life;
   EndTheLevelBusy(w);
-  GameRun::TheGame().Win();
-  auto* win = dynamic_cast<WinMenu*>(InGame()->winMenu.Get());
+  w.run.TheGame().Win();
+  auto* win = dynamic_cast<WinMenu*>(InGame(w.run)->winMenu.Get());
   ASSERT_TRUE(GameRun::Shown(win));
   w.run.Frames(30);  // the player reads the screen
   w.Press(win->bContinue);
   ASSERT_TRUE(w.StepUntil([&] { return w.life != life; }, 10));
-  EXPECT_FALSE(GameRun::Shown(Battle())) << "battle controls before the playing state";
-  ASSERT_TRUE(w.StepUntil([] { return GameRun::Shown(Build()); }, 2));
+  EXPECT_FALSE(GameRun::Shown(Battle(w.run))) << "battle controls before the playing state";
+  ASSERT_TRUE(w.StepUntil([&] { return GameRun::Shown(Build(w.run)); }, 2));
   EXPECT_TRUE(w.run.HasScene("Map2"));
-  ExpectUsableControls("Next");
+  ExpectUsableControls(w.run, "Next");
 
   // Home, then play again.
   life = w.life;
   EndTheLevelBusy(w);
-  w.Press(InGame()->bPause);
-  w.Press(Pause()->bLeave);
+  w.Press(InGame(w.run)->bPause);
+  w.Press(Pause(w.run)->bLeave);
   w.PlayFromHome();
   ASSERT_NE(w.life, life);
-  ExpectUsableControls("Home then Play");
+  ExpectUsableControls(w.run, "Home then Play");
 }
 
 TEST(LeavingALevel, EscapeOpensThePauseScreenAndASecondPressContinues) {
   GameRun run;
-  ASSERT_TRUE(run.RunUntil([] { return GameRun::Shown(Home()); }, 2));
+  ASSERT_TRUE(run.RunUntil([&] { return GameRun::Shown(Home(run)); }, 2));
   EXPECT_FALSE(run.session->PressPause()) << "nothing to pause at home";
-  run.Press(Home()->bPlay);
-  ASSERT_TRUE(run.RunUntil([] { return GameRun::Shown(Build()); }, 10));
+  run.Press(Home(run)->bPlay);
+  ASSERT_TRUE(run.RunUntil([&] { return GameRun::Shown(Build(run)); }, 10));
 
   ASSERT_TRUE(run.session->PressPause());
   run.Frames(2);
-  EXPECT_TRUE(GameRun::Shown(Pause()));
+  EXPECT_TRUE(GameRun::Shown(Pause(run)));
   EXPECT_EQ(run.World().GetTime().Scale(), 0);
 
   ASSERT_TRUE(run.session->PressPause());
   run.Frames(2);
-  EXPECT_FALSE(GameRun::Shown(Pause()));
+  EXPECT_FALSE(GameRun::Shown(Pause(run)));
   EXPECT_EQ(run.World().GetTime().Scale(), 1);
-  EXPECT_TRUE(GameRun::Shown(Build())) << "continued, not left";
+  EXPECT_TRUE(GameRun::Shown(Build(run))) << "continued, not left";
 
   ASSERT_TRUE(run.session->PressPause());
   run.Frames(2);
-  EXPECT_TRUE(GameRun::Shown(Pause())) << "and a third press pauses again";
+  EXPECT_TRUE(GameRun::Shown(Pause(run))) << "and a third press pauses again";
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ struct Rig : ::testing::Test {
 };
 
 TEST_F(Rig, IsTheRegistrysCameraAndTheMainOne) {
-  ASSERT_EQ(BrimBehaviour::CAM(), rig.cam);
+  ASSERT_EQ(BrimBehaviour::CAM(world), rig.cam);
   EXPECT_EQ(rig.cam->brimCamera.Get(), rig.camera);
   EXPECT_EQ(host::Camera::Main(world), rig.camera);
   EXPECT_EQ(rig.follow->target.Get(), &TargetAt());

@@ -275,7 +275,7 @@ TEST_F(HeroDeath, LandingInTheWaterDrownsTheHeroAndTheRespawnBringsHimBack) {
     SCOPED_TRACE(below);
     const bool drowns = std::string(below) == "Water";
     host::SceneObject& water = world.CreateObject(below, &map.GetTransform());
-    if (drowns) water.SetLayer(host::Layers::Register("Water"));
+    if (drowns) water.SetLayer(host::Layers::Register(world, "Water"));
     water.GetTransform().SetPosition({0, -1.7f, 0});  // its top at y = -1.2, around the field
     water.Add<host::BoxCollider>().SetSize({300, 1, 300});
     int deaths = 0;

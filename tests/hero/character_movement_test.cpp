@@ -153,7 +153,7 @@ TEST_F(HeroField, EarlyTurnsAreSmoothedLaterOnesTakeOneStep) {
 }
 
 TEST_F(HeroField, GroundOnAnotherLayerIsNoGroundAndStartsTheFall) {
-  ground.SetLayer(host::Layers::Register("Props"));
+  ground.SetLayer(host::Layers::Register(world, "Props"));
   std::vector<bool> changes;
   hero->isGroundChange.Add([&](bool g) { changes.push_back(g); });
   world.Frame(kStep);
@@ -164,7 +164,7 @@ TEST_F(HeroField, GroundOnAnotherLayerIsNoGroundAndStartsTheFall) {
   ground.SetLayer(0);
   RunFor(0.1f);
   ASSERT_TRUE(hero->IsGround());
-  ground.SetLayer(host::Layers::Register("Props"));
+  ground.SetLayer(host::Layers::Register(world, "Props"));
   RunFor(0.1f);
   EXPECT_FALSE(hero->IsGround());
   EXPECT_TRUE(hero->isFallRunning());
@@ -182,7 +182,7 @@ TEST_F(HeroField, TheFieldAndObstacleTopsAreGroundTheWaterIsNot) {
   Start();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.layer);
-    ground.SetLayer(host::Layers::Register(c.layer));
+    ground.SetLayer(host::Layers::Register(world, c.layer));
     RunFor(0.2f);
     EXPECT_EQ(hero->IsGround(), c.bears);
     ground.SetLayer(0);

@@ -16,11 +16,11 @@ using testing::GameRun;
 
 TEST(HeroInAMap, PastTheFieldsEdgeTheHeroDrownsAndComesBackAtTheSpawn) {
   GameRun run;
-  Game& game = GameRun::TheGame();
+  Game& game = run.TheGame();
   ASSERT_TRUE(run.RunUntil([&] { return GameRun::Shown(game.menuHome.Get()); }, 1));
   run.Press(game.menuHome->bPlay);
   ASSERT_TRUE(run.RunUntil([&] { return GameRun::Shown(game.menuGame->buildMenu.Get()); }, 10));
-  Character* hero = BrimBehaviour::PLAYER()->Character.Get();
+  Character* hero = BrimBehaviour::PLAYER(run.World())->Character.Get();
   ASSERT_NE(hero, nullptr);
   const host::Vec3 spawn = hero->GetTransform().Position();
   int deaths = 0;
@@ -31,7 +31,7 @@ TEST(HeroInAMap, PastTheFieldsEdgeTheHeroDrownsAndComesBackAtTheSpawn) {
   EXPECT_GT(hero->GetTransform().Position().y, -10) << "drowned, not fallen out";
   ASSERT_TRUE(run.RunUntil([&] { return hero->Owner().ActiveSelf(); }, 4));
   EXPECT_LT(glm::distance(hero->GetTransform().Position(), spawn), 0.1f);
-  run.RunUntil([] { return false; }, 1);
+  run.RunUntil([&] { return false; }, 1);
   EXPECT_EQ(deaths, 1);
 }
 

@@ -179,7 +179,7 @@ TEST_P(PhysicsFrozenRotation, OffCentreKnockTurnsOnlyAFreeBody) {
 INSTANTIATE_TEST_SUITE_P(Physics, PhysicsFrozenRotation, testing::Bool());
 
 TEST_F(PhysicsTest, LayersSwitchedApartPassThroughEachOther) {
-  const int ghost = Layers::Register("Ghost");
+  const int ghost = Layers::Register(world, "Ghost");
   Box("ground", {0, -0.5f, 0}, {20, 1, 20});
   BoxCollider& crate = Box("crate", {0, 3, 0}, {1, 1, 1}, ghost);
   crate.Owner().Add<RigidBody>();
@@ -207,8 +207,8 @@ struct RayCase {
 class PhysicsRaycastScene : public PhysicsTest {
  protected:
   void SetUp() override {
-    const int ignored = Layers::Register("Ignored");
-    const int ground = Layers::Register("Ground");
+    const int ignored = Layers::Register(world, "Ignored");
+    const int ground = Layers::Register(world, "Ground");
     Box("zone", {0, 7, 0}, {1, 1, 1}).SetTrigger(true);
     Box("roof", {0, 5, 0}, {1, 1, 1}, ignored);
     Box("floor", {0, 2, 0}, {4, 1, 4}, ground);
@@ -223,7 +223,8 @@ TEST_P(PhysicsRaycast, HitsTheNearestColliderTheMaskAndTriggerRuleAllow) {
   LayerMask mask = LayerMask::All();
   if (!c.layers.empty()) {
     mask = LayerMask::None();
-    for (const std::string& name : c.layers) mask = mask | LayerMask::Of(Layers::IndexOf(name));
+    for (const std::string& name : c.layers)
+      mask = mask | LayerMask::Of(Layers::IndexOf(world, name));
   }
   auto hit = physics.Raycast(c.origin, c.direction, c.maxDistance, mask, c.triggers);
   if (!c.expected) {
@@ -343,7 +344,7 @@ TEST_F(PhysicsTest, StaticColliderIsQueriedWhereItsTransformIsNow) {
 }
 
 TEST_F(PhysicsTest, CapsuleOverlapSeesMaskedLayersInCreationOrder) {
-  const int ground = Layers::Register("Ground");
+  const int ground = Layers::Register(world, "Ground");
   std::vector<SceneObject*> objects;
   auto add = [&](const std::string& name, const Vec3& at, int layer, auto make) {
     SceneObject& object = Make(name, at, layer);
@@ -367,14 +368,14 @@ TEST_F(PhysicsTest, CapsuleOverlapSeesMaskedLayersInCreationOrder) {
     for (Collider* c : colliders) out.push_back(c->Owner().Name());
     return out;
   };
-  const LayerMask defaultOnly = LayerMask::FromNames({"Default"});
+  const LayerMask defaultOnly = LayerMask::FromNames(world, {"Default"});
   EXPECT_EQ(names(physics.OverlapCapsule({0, 0.5f, 0}, {0, 1.5f, 0}, 0.4f, defaultOnly)),
             (std::vector<std::string>{"crate", "zone", "pillar"}));
   EXPECT_EQ(names(physics.OverlapCapsule({0, 0.5f, 0}, {0, 1.5f, 0}, 0.4f, defaultOnly,
                                          QueryTriggers::Ignore)),
             (std::vector<std::string>{"crate", "pillar"}));
   EXPECT_EQ(names(physics.OverlapCapsule({0, 0.5f, 0}, {0, 1.5f, 0}, 0.4f,
-                                         LayerMask::FromNames({"Default", "Ground"}))),
+                                         LayerMask::FromNames(world, {"Default", "Ground"}))),
             (std::vector<std::string>{"crate", "floor", "zone", "pillar"}));
   // A capsule lying along X reaches the far one; a point-like capsule is a sphere.
   EXPECT_EQ(names(physics.OverlapCapsule({3, 0, 0}, {9.6f, 0, 0}, 0.2f, defaultOnly)),
@@ -554,7 +555,7 @@ TEST_F(PhysicsTest, BadSettingsAreRefusedWithAMessage) {
       {"mass of the rigid body on 'statue' must be above zero, got 0", [&] { body.SetMass(0); }},
       {"unknown physics layer 'Grund'",
        [&] {
-         LayerMask::FromNames({"Default", "Grund"});
+         LayerMask::FromNames(world, {"Default", "Grund"});
        }},
       {"radius above zero",
        [&] {
@@ -570,7 +571,7 @@ TEST_F(PhysicsTest, BadSettingsAreRefusedWithAMessage) {
   EXPECT_EQ(sphere.Radius(), 0.5f);
   EXPECT_EQ(body.Mass(), 1.0f);
   host::LogCapture quiet;
-  EXPECT_EQ(LayerMask::FromNames({"Default", "Grund"}), LayerMask::Of(0));
+  EXPECT_EQ(LayerMask::FromNames(world, {"Default", "Grund"}), LayerMask::Of(0));
 }
 
 }  // namespace

@@ -235,11 +235,11 @@ TEST_F(RenderTest, MainCameraPrefersTheMarkedOneAndSkipsSwitchedOff) {
 
 TEST_F(RenderTest, DrawingCameraReadsAsNothingOnceDestroyed) {
   auto& camera = Make("cam").Add<Camera>();
-  EXPECT_EQ(Camera::Drawing(), nullptr);
-  Camera::SetDrawing(&camera);
-  EXPECT_EQ(Camera::Drawing(), &camera);
+  EXPECT_EQ(Camera::Drawing(world), nullptr);
+  Camera::SetDrawing(world, &camera);
+  EXPECT_EQ(Camera::Drawing(world), &camera);
   world.DestroyNow(camera.Owner());
-  EXPECT_EQ(Camera::Drawing(), nullptr);
+  EXPECT_EQ(Camera::Drawing(world), nullptr);
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ struct HeroLevel : testing::HomeFixture {
     map->spawnPlayer = host::Ref<host::SceneObject>(spawn);
 
     host::SceneObject& ground = root.CreateChild("ground");
-    ASSERT_EQ(ground.Layer(), host::Layers::IndexOf("Default"));
+    ASSERT_EQ(ground.Layer(), host::Layers::IndexOf(world, "Default"));
     ground.GetTransform().SetPosition({0, -0.5f, 0});
     ground.Add<host::BoxCollider>().SetSize({40, 1, 40});
 
@@ -106,7 +106,7 @@ struct HeroLevel : testing::HomeFixture {
     host::NavPath path;
     ASSERT_TRUE(host::Navigation::Of(world).CalculatePath(enemyAt, enemyAt + Vec3(0, 0, 1), -1,
                                                           path));
-    ObjectPool::Spawn(grunt.tag(), enemyAt, host::QuatIdentity(), &root.GetTransform(),
+    ObjectPool::Spawn(world, grunt.tag(), enemyAt, host::QuatIdentity(), &root.GetTransform(),
                       [&](host::SceneObject& instance) {
                         enemy = instance.Get<Enemy>();
                         if (!enemy) return;

@@ -38,7 +38,7 @@ struct TowerLevel : testing::SmallLevel {
 
 TEST_F(TowerLevel, TwoTowersShootTheWaveDownAndEachKillPays) {
   Build(100000, {4}, [this] { PlaceTowers({{9, 0, 2.5f}, {-9, 0, -2.5f}}); });
-  ASSERT_EQ(TowerManager::Instance()->towers().size(), 2u);
+  ASSERT_EQ(TowerManager::Instance(world)->towers().size(), 2u);
   for (int frame = 0; frame < 60 * 120 && build.shownAt.empty() && win.shownAt.empty(); ++frame)
     world.Frame(kFrame);
   // Nothing else hurts the enemies here: the wave ended because the towers killed all four.
@@ -59,7 +59,7 @@ TEST_F(TowerLevel, AnEnemyBreaksAHarmlessTowerThatShrinksAndReportsItsDeath) {
   EXPECT_LE(broken->currentHealth(), 0);
   EXPECT_NEAR(broken->GetTransform().LocalScale().x, 0, 1e-4);  // shrunk away, object kept
   EXPECT_TRUE(broken->Owner().IsAlive());
-  EXPECT_EQ(TowerManager::Instance()->towers().size(), 1u);
+  EXPECT_EQ(TowerManager::Instance(world)->towers().size(), 1u);
   world.RunFor(2.0f);
   EXPECT_EQ(deaths, 1);
 }

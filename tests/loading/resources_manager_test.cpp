@@ -44,7 +44,7 @@ class ResourcesManagerTest : public testing::Test {
 };
 
 TEST_F(ResourcesManagerTest, IsTheRegistrysResourcesManager) {
-  EXPECT_EQ(BrimBehaviour::RESOURCESMANAGER(), manager_);
+  EXPECT_EQ(BrimBehaviour::RESOURCESMANAGER(world_), manager_);
 }
 
 TEST_F(ResourcesManagerTest, LoadFindsAResourceWithOrWithoutItsExtension) {

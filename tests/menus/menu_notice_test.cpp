@@ -42,7 +42,7 @@ struct NoticeOnHome : ::testing::Test {
 };
 
 TEST_F(NoticeOnHome, HiddenUntilShownThenGoneAfterItsSecondsOfRealTime) {
-  EXPECT_EQ(MenuNotice::Instance(), notice);
+  EXPECT_EQ(MenuNotice::Instance(world), notice);
   EXPECT_FALSE(Shown());
 
   world.GetTime().SetScale(0);  // a frozen game must not keep it up for ever

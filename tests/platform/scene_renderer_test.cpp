@@ -282,8 +282,8 @@ TEST_F(SceneRendererTest, FirstMapMidWaveNeedsFewDrawCalls) {
   options.seed = 1;
   app::GameSession session(options, dataDir.Path());
   int frames = 0;
-  auto waveRunning = [] {
-    auto* waves = shardkeep::WaveManager::Instance();
+  auto waveRunning = [&session] {
+    auto* waves = shardkeep::WaveManager::Instance(session.World());
     return waves && waves->hasWaveStarted();
   };
   while (!waveRunning() && frames < 60 * 120) {

@@ -84,7 +84,7 @@ struct BuildMenuField : testing::HomeFixture {
     registry.towerPrefabs = content::TowerTemplates(kinds);
     registryObject.SetActive(true);
 
-    const int groundLayer = host::Layers::Register("Ground");
+    const int groundLayer = host::Layers::Register(world, "Ground");
     host::SceneObject& ground = world.CreateObject("ground");
     ground.SetLayer(groundLayer);
     ground.GetTransform().SetPosition({0, -0.5f, 0});
@@ -216,7 +216,7 @@ TEST_F(BuildMenuField, CancellingGivesThePriceBackAndTakesTheCopyAway) {
   EXPECT_TRUE(BattleView());
   world.Frame(kFrame);
   EXPECT_FALSE(copy);
-  EXPECT_TRUE(TowerManager::Instance()->towers().empty());
+  EXPECT_TRUE(TowerManager::Instance(world)->towers().empty());
 }
 
 TEST_F(BuildMenuField, ConfirmingOnFreeGroundPlacesTheTowerForItsPrice) {
@@ -228,8 +228,8 @@ TEST_F(BuildMenuField, ConfirmingOnFreeGroundPlacesTheTowerForItsPrice) {
 
   ASSERT_TRUE(menu.bPlace->Click());
   EXPECT_EQ(data.coin(), 200 - mortar.data->cost);
-  ASSERT_EQ(TowerManager::Instance()->towers().size(), 1u);
-  EXPECT_EQ(TowerManager::Instance()->towers().front().Get(), tower);
+  ASSERT_EQ(TowerManager::Instance(world)->towers().size(), 1u);
+  EXPECT_EQ(TowerManager::Instance(world)->towers().front().Get(), tower);
   EXPECT_EQ(tower->GetTransform().Parent(), &map.GetTransform());
   EXPECT_TRUE(tower->Get<host::BoxCollider>()->Enabled());
   EXPECT_FALSE(tower->visualAttackRange->Owner().ActiveSelf());
@@ -245,7 +245,7 @@ TEST_F(BuildMenuField, ConfirmingWithNoGroundBelowRefundsAndPlacesNothing) {
 
   ASSERT_TRUE(menu.bPlace->Click());
   EXPECT_EQ(data.coin(), 200);
-  EXPECT_TRUE(TowerManager::Instance()->towers().empty());
+  EXPECT_TRUE(TowerManager::Instance(world)->towers().empty());
   EXPECT_TRUE(BattleView());
 }
 
@@ -272,7 +272,7 @@ TEST_F(BuildMenuField, BackClosesTheList) {
 
 TEST_F(BuildMenuField, TheFirstListPressRemovesTheTutorialArrowForGood) {
   ASSERT_TRUE(kit.IsFirstTimeAppLaunched());
-  ArrowTuto* arrow = ArrowTuto::Instance();
+  ArrowTuto* arrow = ArrowTuto::Instance(world);
   ASSERT_NE(arrow, nullptr);
   host::Ref<host::SceneObject> arrowObject(arrow->Owner());
   EXPECT_TRUE(arrowObject->GetTransform().IsChildOf(menu.GetTransform()));
@@ -280,7 +280,7 @@ TEST_F(BuildMenuField, TheFirstListPressRemovesTheTutorialArrowForGood) {
   ASSERT_TRUE(menu.bTower->Click());
   world.Frame(kFrame);
   EXPECT_FALSE(arrowObject);
-  EXPECT_EQ(ArrowTuto::Instance(), nullptr);
+  EXPECT_EQ(ArrowTuto::Instance(world), nullptr);
 
   ASSERT_TRUE(menu.bBack->Click());
   EXPECT_TRUE(menu.bTower->Click());  // nothing left to remove
@@ -294,7 +294,7 @@ TEST(TutorialArrow, NeverShowsOnALaterLaunch) {
   ASSERT_FALSE(kit.IsFirstTimeAppLaunched());
   host::Ref<host::SceneObject> arrow(world.CreateObject("arrow"));
   arrow->Add<ArrowTuto>();
-  EXPECT_EQ(ArrowTuto::Instance(), nullptr);
+  EXPECT_EQ(ArrowTuto::Instance(world), nullptr);
   world.Frame(kFrame);
   EXPECT_FALSE(arrow);
 }
@@ -328,7 +328,7 @@ TEST_P(TowerMenuSample, TheListOpensByItselfOnEveryDisplayOnlyInTheSample) {
   BrimManager& freshKit = world.CreateObject("kit 2").Add<BrimManager>();
   freshKit.AbTesting().SetInstallId(InstallIdWith(inSample));
   world.CreateObject("probe").Add<BrimBehaviour>();  // the registry picks the new kit up
-  ASSERT_EQ(BrimBehaviour::BRIMMANAGER(), &freshKit);
+  ASSERT_EQ(BrimBehaviour::BRIMMANAGER(world), &freshKit);
 
   for (int display = 0; display < 2; ++display) {
     menu.Hide();
@@ -359,7 +359,7 @@ std::optional<host::Vec2> BareSpotOf(const host::World& world, const host::Widge
 TEST(BuildMenuInGame, APanStartingOnTheOpenListLeavesTheHeroStill) {
   using testing::GameRun;
   GameRun run;
-  Game& game = GameRun::TheGame();
+  Game& game = run.TheGame();
   ASSERT_TRUE(run.RunUntil([&] { return GameRun::Shown(game.menuHome.Get()); }, 1));
   run.Press(game.menuHome->bPlay);
   MenuBuild* menu = nullptr;
@@ -369,7 +369,7 @@ TEST(BuildMenuInGame, APanStartingOnTheOpenListLeavesTheHeroStill) {
   // The install's A/B answer may show the list already, over its own button.
   if (!menu->towers->ActiveInHierarchy()) run.Press(menu->bTower);
   ASSERT_TRUE(menu->towers->ActiveInHierarchy());
-  Character& hero = *BrimBehaviour::PLAYER()->Character;
+  Character& hero = *BrimBehaviour::PLAYER(run.World())->Character;
   run.Frames(30);  // the hero settles on the ground
 
   // Drags 400 pixels to the right and reports how far the hero went.

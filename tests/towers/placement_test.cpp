@@ -152,9 +152,9 @@ struct Yard : ::testing::Test {
     EXPECT_EQ(anchor.GetTransform().LocalRotation(), host::QuatIdentity());
   }
 
-  int groundLayer = host::Layers::Register("Ground");
-  int towerLayer = host::Layers::Register("Towers");
   host::World world{"Home"};
+  int groundLayer = host::Layers::Register(world, "Ground");
+  int towerLayer = host::Layers::Register(world, "Towers");
   Game& game = world.CreateObject("game").Add<Game>();
   DataManager& data = world.CreateObject("data").Add<DataManager>();
   Player& player = world.CreateObject("player").Add<Player>();
@@ -236,7 +236,7 @@ TEST_F(Yard, OnlyGroundBearsATowerAndObstaclesStopTheProbe) {
     SCOPED_TRACE(c.name);
     host::SceneObject& box = world.CreateObject("box", &map.GetTransform());
     if (c.layer) {
-      box.SetLayer(host::Layers::Register(c.layer));
+      box.SetLayer(host::Layers::Register(world, c.layer));
       box.GetTransform().SetPosition(c.center);
       box.Add<host::BoxCollider>().SetSize(c.size);
     }

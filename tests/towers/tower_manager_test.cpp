@@ -41,18 +41,18 @@ struct TowerRegistry : ::testing::Test {
 
 TEST_F(TowerRegistry, AnEmptyRegistryOrNoneAtAllFindsNothing) {
   float distance = 0;
-  EXPECT_EQ(TowerManager::GetNearestTower({1, 2, 3}, distance), nullptr);
+  EXPECT_EQ(TowerManager::GetNearestTower(world, {1, 2, 3}, distance), nullptr);
   EXPECT_EQ(distance, TowerManager::kNoDistance);
   EXPECT_EQ(distance, 3.4028235e38f);
 
   world.DestroyNow(manager.Owner());
-  ASSERT_EQ(TowerManager::Instance(), nullptr);
+  ASSERT_EQ(TowerManager::Instance(world), nullptr);
   distance = 0;
-  EXPECT_EQ(TowerManager::GetNearestTower({1, 2, 3}, distance, [](Tower&) { return true; }),
+  EXPECT_EQ(TowerManager::GetNearestTower(world, {1, 2, 3}, distance, [](Tower&) { return true; }),
             nullptr);
   EXPECT_EQ(distance, TowerManager::kNoDistance);
-  EXPECT_TRUE(TowerManager::GetTowersData().empty());
-  EXPECT_EQ(TowerManager::GetTowerPrefab("cannon"), nullptr);
+  EXPECT_TRUE(TowerManager::GetTowersData(world).empty());
+  EXPECT_EQ(TowerManager::GetTowerPrefab(world, "cannon"), nullptr);
 }
 
 TEST_F(TowerRegistry, NearestOverAllThreeAxesAndTheEarlierOfEqualDistances) {
@@ -61,11 +61,11 @@ TEST_F(TowerRegistry, NearestOverAllThreeAxesAndTheEarlierOfEqualDistances) {
   Place({0, 6, 0});                    // 36: straight above, so height counts
   Place({4, 0, 3});                    // 25, placed last
   float distance = 0;
-  EXPECT_EQ(TowerManager::GetNearestTower({0, 0, 0}, distance), &earliest);
+  EXPECT_EQ(TowerManager::GetNearestTower(world, {0, 0, 0}, distance), &earliest);
   EXPECT_EQ(distance, 25);
 
   TowerManager::RemoveTower(earliest);
-  EXPECT_EQ(TowerManager::GetNearestTower({0, 0, 0}, distance), &second);
+  EXPECT_EQ(TowerManager::GetNearestTower(world, {0, 0, 0}, distance), &second);
   EXPECT_EQ(distance, 25);
 }
 
@@ -92,7 +92,7 @@ TEST_F(TowerRegistry, ThePredicateIsAskedOnlyAboutStrictlyNearerTowers) {
     for (float x : c.away) towers.push_back(&Place({x, 0, 0}));
     std::vector<int> asked;
     float distance = 0;
-    Tower* found = TowerManager::GetNearestTower({0, 0, 0}, distance, [&](Tower& tower) {
+    Tower* found = TowerManager::GetNearestTower(world, {0, 0, 0}, distance, [&](Tower& tower) {
       for (std::size_t i = 0; i < towers.size(); ++i)
         if (towers[i] == &tower) {
           asked.push_back(static_cast<int>(i));
@@ -124,7 +124,7 @@ TEST_F(TowerRegistry, ADeadOrEmptyTowerIsNeverFoundAndDeathLeavesTheRegistry) {
   EXPECT_EQ(manager.towers()[0].Get(), &emptied);
 
   float distance = 0;
-  EXPECT_EQ(TowerManager::GetNearestTower({0, 0, 0}, distance), &standing);
+  EXPECT_EQ(TowerManager::GetNearestTower(world, {0, 0, 0}, distance), &standing);
   EXPECT_EQ(distance, 9);
   const host::Ref<Tower> remains(killed);
   world.Frame(kFrame);
@@ -141,7 +141,7 @@ TEST_F(TowerRegistry, DestroyingAPlacedTowerRemovesItAndRemovingTwiceIsHarmless)
   TowerManager::RemoveTower(second);
   TowerManager::RemoveTower(second);
   float distance = 0;
-  EXPECT_EQ(TowerManager::GetNearestTower({0, 0, 0}, distance), nullptr);
+  EXPECT_EQ(TowerManager::GetNearestTower(world, {0, 0, 0}, distance), nullptr);
 }
 
 host::TemplateRef Named(const std::string& name, int* built) {
@@ -165,15 +165,15 @@ TEST(TowerRegistryTemplates, TheLaterOfTwoSameNamedTemplatesWinsAndDataIsGivenAs
   manager.towerDatas = {data};
   object.SetActive(true);
 
-  host::TemplateRef found = TowerManager::GetTowerPrefab("cannon");
+  host::TemplateRef found = TowerManager::GetTowerPrefab(world, "cannon");
   ASSERT_NE(found, nullptr);
   found->Instantiate(world);
   EXPECT_EQ(laterBuilt, 1);
   EXPECT_EQ(firstBuilt, 0);
-  EXPECT_EQ(TowerManager::GetTowerPrefab("mortar"), manager.towerPrefabs[1]);
-  EXPECT_EQ(TowerManager::GetTowerPrefab("Cannon"), nullptr);
-  ASSERT_EQ(TowerManager::GetTowersData().size(), 1u);
-  EXPECT_EQ(TowerManager::GetTowersData()[0], data);
+  EXPECT_EQ(TowerManager::GetTowerPrefab(world, "mortar"), manager.towerPrefabs[1]);
+  EXPECT_EQ(TowerManager::GetTowerPrefab(world, "Cannon"), nullptr);
+  ASSERT_EQ(TowerManager::GetTowersData(world).size(), 1u);
+  EXPECT_EQ(TowerManager::GetTowersData(world)[0], data);
 }
 
 TEST(TowerDataRecord, ReadsTheNumbersAndNamesTheFieldThatIsWrong) {

@@ -76,7 +76,7 @@ TEST_F(EnemySpawnerTest, LeadsItsPathFromTheSpawnPointToTheCrystal) {
 }
 
 TEST_F(EnemySpawnerTest, StartsEachEnemyAtTheSpawnPointUnderTheLevel) {
-  WaveManager::StartSet(MakeSet({{2, OnlyKind("goblin")}}));
+  WaveManager::StartSet(world, MakeSet({{2, OnlyKind("goblin")}}));
   while (!waves.hasWaveStarted()) world.Frame(kFrame);
   EXPECT_TRUE(spawner->active());
   EXPECT_TRUE(portalObject.ActiveSelf());
@@ -106,7 +106,7 @@ TEST_F(EnemySpawnerTest, WorkingThePathOutAgainStillSpawnsOneEnemyATick) {
   spawner->CalculatePath(EnemySpawner::AREA_GROUND);
   spawner->CalculatePath(EnemySpawner::AREA_GROUND);
   EXPECT_TRUE(spawner->path().IsComplete());
-  WaveManager::StartSet(MakeSet({{3, OnlyKind("goblin")}}));
+  WaveManager::StartSet(world, MakeSet({{3, OnlyKind("goblin")}}));
   while (!waves.hasWaveStarted()) world.Frame(kFrame);
   EXPECT_EQ(map.GetEnemies().size(), 1u);
   world.RunFor(1);

@@ -23,7 +23,7 @@ struct PooledDummy : BrimBehaviour, IPooledObject {
   void Spawned() override { ++spawns; }
   void Reset() override {
     Owner().SetActive(false);
-    Owner().GetTransform().SetParent(&ObjectPool::Instance()->GetTransform());
+    Owner().GetTransform().SetParent(&ObjectPool::Instance(GetWorld())->GetTransform());
   }
 };
 
@@ -49,7 +49,7 @@ struct ObjectPoolTest : testing::HomeFixture {
   // Hands out at a pose under the level and starts the instance; returns it or nullptr.
   PooledDummy* Take(const std::string& tag, host::Vec3 at = {0, 0, 0}) {
     PooledDummy* taken = nullptr;
-    ObjectPool::Spawn(tag, at, host::QuatIdentity(), &level.GetTransform(),
+    ObjectPool::Spawn(world, tag, at, host::QuatIdentity(), &level.GetTransform(),
                       [&](host::SceneObject& instance) {
                         taken = instance.Get<PooledDummy>();
                         taken->Spawned();
@@ -92,14 +92,16 @@ TEST_F(ObjectPoolTest, TheOtherFormsPlaceAtTheOriginOrKeepThePoolAsParent) {
   Fill({{"goblin", DummyTemplate("goblin"), 2}});
   host::SceneObject* atOrigin = nullptr;
   level.GetTransform().SetPosition({5, 0, 5});
-  ObjectPool::Spawn("goblin", &level.GetTransform(), [&](host::SceneObject& o) { atOrigin = &o; });
+  ObjectPool::Spawn(world, "goblin", &level.GetTransform(),
+                    [&](host::SceneObject& o) { atOrigin = &o; });
   ASSERT_NE(atOrigin, nullptr);
   EXPECT_EQ(atOrigin->Parent(), &level);
   EXPECT_EQ(atOrigin->GetTransform().Position(), host::Vec3(0, 0, 0));
 
   host::SceneObject* unparented = nullptr;
   const host::Quat turned = host::EulerDegrees(0, 90, 0);
-  ObjectPool::Spawn("goblin", {1, 2, 3}, turned, [&](host::SceneObject& o) { unparented = &o; });
+  ObjectPool::Spawn(world, "goblin", {1, 2, 3}, turned,
+                    [&](host::SceneObject& o) { unparented = &o; });
   ASSERT_NE(unparented, nullptr);
   EXPECT_EQ(unparented->Parent(), &poolObject);
   EXPECT_TRUE(unparented->ActiveSelf());
@@ -151,7 +153,7 @@ TEST_F(ObjectPoolTest, UnknownTagsCallNothing) {
   Fill({{"goblin", DummyTemplate("goblin"), 1}});
   for (const char* tag : {"troll", ""}) {
     bool called = false;
-    ObjectPool::Spawn(tag, {0, 0, 0}, host::QuatIdentity(), [&](host::SceneObject&) {
+    ObjectPool::Spawn(world, tag, {0, 0, 0}, host::QuatIdentity(), [&](host::SceneObject&) {
       called = true;
     });
     EXPECT_FALSE(called) << "tag '" << tag << "'";

@@ -73,7 +73,7 @@ TEST_F(SpawnerTest, TheSecondSpawnerOfAWaveOfOneStaysOnUntilItsNextTick) {
   world.DestroyNow(ticker.Owner());
   TagSpawner& first = AddSpawner(2);
   TagSpawner& second = AddSpawner(2);
-  WaveManager::StartSet(MakeSet({{1, OnlyKind("a")}}));
+  WaveManager::StartSet(world, MakeSet({{1, OnlyKind("a")}}));
   while (!waves.hasWaveStarted()) world.Frame(kFrame);
   const double start = Now();
   EXPECT_EQ(first.tags.size(), 1u);
@@ -97,7 +97,7 @@ TEST_F(SpawnerTest, AWaveOfFiveWithOneSpawnerOfDelayTwo) {
   spawner.isActive.Add([&](bool value) {
     if (!value) offAt.push_back(world.GetTime().Now());
   });
-  WaveManager::StartSet(MakeSet({{5, OnlyKind("a")}}));
+  WaveManager::StartSet(world, MakeSet({{5, OnlyKind("a")}}));
   while (!waves.hasWaveStarted()) world.Frame(kFrame);
   const double start = Now();
   world.RunFor(12);

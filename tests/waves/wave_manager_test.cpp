@@ -18,9 +18,9 @@ using testing::TagSpawner;
 
 struct WaveManagerTest : testing::WavesFixture {
   // Asks for a tag outside any spawner.
-  static std::string Pop(bool expected) {
+  std::string Pop(bool expected) {
     std::string tag = "stale";
-    EXPECT_EQ(WaveManager::PopEnemy(tag), expected);
+    EXPECT_EQ(WaveManager::PopEnemy(world, tag), expected);
     return tag;
   }
 };
@@ -28,7 +28,7 @@ struct WaveManagerTest : testing::WavesFixture {
 TEST_F(WaveManagerTest, FirstWaveStartsOneSecondOfGameTimeAfterTheSet) {
   std::vector<float> timer;
   waves.onTimerUpdate = [&](float value) { timer.push_back(value); };
-  WaveManager::StartSet(MakeSet({{3, OnlyKind("a")}}));
+  WaveManager::StartSet(world, MakeSet({{3, OnlyKind("a")}}));
   world.RunFor(0.5f);
   world.GetTime().SetScale(0);  // paused: the timer waits
   world.RunFor(5);
@@ -47,9 +47,9 @@ TEST_F(WaveManagerTest, FirstWaveStartsOneSecondOfGameTimeAfterTheSet) {
 
 TEST_F(WaveManagerTest, APendingTimerIsKilledNotCompleted) {
   // A second set restarts the wait from its own call.
-  WaveManager::StartSet(MakeSet({{3, OnlyKind("a")}}));
+  WaveManager::StartSet(world, MakeSet({{3, OnlyKind("a")}}));
   world.RunFor(0.6f);
-  WaveManager::StartSet(MakeSet({{2, OnlyKind("b")}}));
+  WaveManager::StartSet(world, MakeSet({{2, OnlyKind("b")}}));
   world.RunFor(0.6f);
   EXPECT_EQ(waveStarts, 0);
   world.RunFor(0.5f);
@@ -57,7 +57,7 @@ TEST_F(WaveManagerTest, APendingTimerIsKilledNotCompleted) {
   EXPECT_EQ(Pop(true), "b");
 
   // Leaving Playing kills a pending timer for good.
-  WaveManager::StartSet(MakeSet({{3, OnlyKind("a")}}));
+  WaveManager::StartSet(world, MakeSet({{3, OnlyKind("a")}}));
   world.RunFor(0.5f);
   game.SetState(Game::States::Lose);
   world.RunFor(3);
@@ -66,7 +66,7 @@ TEST_F(WaveManagerTest, APendingTimerIsKilledNotCompleted) {
 
 TEST_F(WaveManagerTest, NothingIsHandedOutOutsideARunningWave) {
   EXPECT_EQ(Pop(false), "");  // no set at all
-  WaveManager::StartSet(MakeSet({{1, OnlyKind("a")}, {1, OnlyKind("b")}}));
+  WaveManager::StartSet(world, MakeSet({{1, OnlyKind("a")}, {1, OnlyKind("b")}}));
   EXPECT_EQ(Pop(false), "");  // the pre-wave timer runs
   world.RunFor(1.1f);
   EXPECT_EQ(Pop(true), "a");
@@ -107,7 +107,7 @@ TEST_F(WaveManagerTest, RollsPickTheFirstBandThatHoldsThem) {
   for (const Case& c : cases) {
     world.GetRandom().Seed(1234);
     host::Random mirror(1234);
-    WaveManager::StartSet(MakeSet({{kDraws, c.enemies}}));
+    WaveManager::StartSet(world, MakeSet({{kDraws, c.enemies}}));
     world.RunFor(1.1f);
     ASSERT_TRUE(waves.hasWaveStarted());
     std::set<int> seen;
@@ -202,7 +202,7 @@ TEST_F(WaveManagerTest, RequestsWithoutASetAreIgnored) {
   Deaths(3);
   EXPECT_FALSE(waves.hasWaveStarted());
   EXPECT_EQ(waveEnds, 0);
-  WaveManager::StartSet(nullptr);
+  WaveManager::StartSet(world, nullptr);
   world.RunFor(2);
   EXPECT_EQ(waveStarts, 1);
   EXPECT_TRUE(log.ContainsError("no wave set"));

@@ -37,7 +37,7 @@ struct TagSpawner : Spawner {
     Spawner::OnCreated();
     onSpawn.Add(*this, [this] {
       std::string tag;
-      if (!WaveManager::PopEnemy(tag)) {
+      if (!WaveManager::PopEnemy(GetWorld(), tag)) {
         ++refusals;
         SetActive(false);
         return;
@@ -99,12 +99,12 @@ struct WavesFixture : HomeFixture {
 
   // Starts the set and runs until its first wave has begun.
   void StartFirstWave(std::shared_ptr<const WaveSet> set) {
-    WaveManager::StartSet(std::move(set));
+    WaveManager::StartSet(world, std::move(set));
     world.RunFor(WaveManager::DELAY_FIRST_WAVE + 2 * kFrame);
   }
 
-  static void Deaths(int count) {
-    for (int i = 0; i < count; ++i) WaveManager::OnEnemyDeath();
+  void Deaths(int count) {
+    for (int i = 0; i < count; ++i) WaveManager::OnEnemyDeath(world);
   }
 };
 

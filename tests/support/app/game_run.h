@@ -62,8 +62,8 @@ struct GameRun {
     Frames(2);
   }
 
-  static Game& TheGame() { return *BrimBehaviour::GAME(); }
-  static DataManager& Data() { return *BrimBehaviour::DATAMANAGER(); }
+  Game& TheGame() { return *BrimBehaviour::GAME(World()); }
+  DataManager& Data() { return *BrimBehaviour::DATAMANAGER(World()); }
   static bool Shown(const AMenu* screen) {
     return screen && screen->Owner().ActiveInHierarchy();
   }
