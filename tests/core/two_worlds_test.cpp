@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "core/singleton.h"
-#include "home_fixture.h"
 #include "host/physics.h"
 #include "host/render.h"
 #include "menus/loading_screen.h"
+#include "support/game/home_fixture.h"
 
 namespace shardkeep {
 namespace {
