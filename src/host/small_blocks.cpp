@@ -26,6 +26,10 @@ constexpr std::size_t kClasses = kLargest / kClassBytes;
 constexpr std::size_t kKeptPerClass = 4096;
 
 std::size_t ClassOf(std::size_t size) { return (size + kClassBytes - 1) / kClassBytes - 1; }
+// Every recyclable block is taken from the heap at its class size, shelved or not, so that it
+// goes back the same way whatever became of the shelves in between.
+std::size_t ClassBytes(std::size_t c) { return (c + 1) * kClassBytes; }
+bool Recyclable(std::size_t size) { return kRecycle && size != 0 && size <= kLargest; }
 
 // Set once a thread's shelves are gone: blocks freed by later destructors go to the heap.
 thread_local bool shelvesGone = false;
@@ -35,7 +39,7 @@ struct Shelves {
   ~Shelves() {
     shelvesGone = true;
     for (std::size_t c = 0; c < kClasses; ++c) {
-      for (void* block : free[c]) ::operator delete(block, (c + 1) * kClassBytes);
+      for (void* block : free[c]) ::operator delete(block, ClassBytes(c));
     }
   }
 };
@@ -48,36 +52,38 @@ Shelves& Local() {
 }  // namespace
 
 void* Allocate(std::size_t size) {
-  if (!kRecycle || size == 0 || size > kLargest || shelvesGone) return ::operator new(size);
+  if (!Recyclable(size)) return ::operator new(size);
   const std::size_t c = ClassOf(size);
-  std::vector<void*>& shelf = Local().free[c];
-  if (shelf.empty()) return ::operator new((c + 1) * kClassBytes);
-  void* block = shelf.back();
-  shelf.pop_back();
-  return block;
+  if (!shelvesGone) {
+    std::vector<void*>& shelf = Local().free[c];
+    if (!shelf.empty()) {
+      void* block = shelf.back();
+      shelf.pop_back();
+      return block;
+    }
+  }
+  return ::operator new(ClassBytes(c));
 }
 
 void Free(void* block, std::size_t size) noexcept {
   if (!block) return;
-  if (!kRecycle || size == 0 || size > kLargest) {
+  if (!Recyclable(size)) {
     ::operator delete(block, size);
     return;
   }
-  if (shelvesGone) {
-    ::operator delete(block, ClassOf(size) * kClassBytes + kClassBytes);
-    return;
-  }
   const std::size_t c = ClassOf(size);
-  std::vector<void*>& shelf = Local().free[c];
-  if (shelf.size() >= kKeptPerClass) {
-    ::operator delete(block, (c + 1) * kClassBytes);
-    return;
+  if (!shelvesGone) {
+    std::vector<void*>& shelf = Local().free[c];
+    if (shelf.size() < kKeptPerClass) {
+      try {
+        shelf.push_back(block);
+        return;
+      } catch (...) {
+        // no room to shelve it: back to the heap
+      }
+    }
   }
-  try {
-    shelf.push_back(block);
-  } catch (...) {
-    ::operator delete(block, (c + 1) * kClassBytes);
-  }
+  ::operator delete(block, ClassBytes(c));
 }
 
 bool Recycles() { return kRecycle; }

@@ -1,6 +1,10 @@
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -8,9 +12,43 @@
 #include "host/callback.h"
 #include "host/small_blocks.h"
 
+#if !defined(__SANITIZE_ADDRESS__)
+// Without the address sanitizer, a stand-in for its new-delete size check: each block keeps the
+// size it was asked for in front of it, and a sized delete that names another size is counted.
+namespace {
+constexpr std::size_t kSizeHeader = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+std::atomic<int> sizeMismatches{0};
+
+void* WithHeader(void* raw, std::size_t size) {
+  if (!raw) throw std::bad_alloc();
+  *static_cast<std::size_t*>(raw) = size;
+  return static_cast<char*>(raw) + kSizeHeader;
+}
+void* HeaderOf(void* block) { return static_cast<char*>(block) - kSizeHeader; }
+}  // namespace
+
+void* operator new(std::size_t size) { return WithHeader(std::malloc(size + kSizeHeader), size); }
+void operator delete(void* block) noexcept {
+  if (block) std::free(HeaderOf(block));
+}
+void operator delete(void* block, std::size_t size) noexcept {
+  if (!block) return;
+  if (*static_cast<std::size_t*>(HeaderOf(block)) != size) ++sizeMismatches;
+  std::free(HeaderOf(block));
+}
+#endif
+
 namespace {
 
 namespace blocks = host::small_blocks;
+
+int SizeMismatches() {
+#if defined(__SANITIZE_ADDRESS__)
+  return 0;  // the sanitizer stops the program at the first one
+#else
+  return sizeMismatches.load();
+#endif
+}
 
 TEST(SmallBlocksTest, BlocksAreUsableWholeAndComeBackForTheirOwnSize) {
   for (std::size_t size : {1u, 63u, 64u, 65u, 1000u, 1024u, 1025u, 5000u}) {
@@ -29,6 +67,29 @@ TEST(SmallBlocksTest, BlocksAreUsableWholeAndComeBackForTheirOwnSize) {
   EXPECT_NE(other, again);
   blocks::Free(again, 120);
   blocks::Free(other, 300);
+}
+
+// Destructors of thread-local objects made before a thread's shelves run after the shelves
+// are gone; the blocks they take and give back then must still match the heap's sizes.
+TEST(SmallBlocksTest, BlocksMovedAfterTheThreadsShelvesAreGoneGoBackAtTheirSize) {
+  struct AfterShelves {
+    void* kept = nullptr;  // taken while the shelves were there
+    ~AfterShelves() {
+      blocks::Free(kept, 200);
+      for (std::size_t size : {1u, 100u, 1000u, 5000u}) {
+        void* block = blocks::Allocate(size);
+        std::memset(block, 0xcd, size);
+        blocks::Free(block, size);
+      }
+    }
+  };
+  const int before = SizeMismatches();
+  std::thread([] {
+    thread_local AfterShelves after;  // made before the shelves, so destroyed after them
+    blocks::Free(blocks::Allocate(100), 100);
+    after.kept = blocks::Allocate(200);
+  }).join();
+  EXPECT_EQ(SizeMismatches(), before);
 }
 
 TEST(CallbackTest, EmptyFromNothingAndFromAnEmptyFunction) {
