@@ -232,17 +232,20 @@ class Behaviour : public Component {
   virtual void OnEnabled() {}        // each time it becomes active and enabled
   virtual void OnDisabled() {}       // each time it stops being active and enabled
   virtual void OnFirstFrame() {}     // once, before its first OnFrame
-  // The three per-frame hooks below, left as they are here, say so the first time they run and
-  // are not called again: most behaviours override one hook or none, and thousands of empty
-  // calls a frame add up.
-  virtual void OnFrame();        // each frame
-  virtual void OnAfterFrame();   // each frame, after every OnFrame and routine
-  virtual void OnPhysicsStep();  // each fixed physics step
+  // OnFrame, OnAfterFrame and OnPhysicsStep: see the private section.
   virtual void OnTriggerContact(Collider& /*other*/) {}  // a trigger contact began
   virtual void OnDestroyed() {}      // being destroyed (if it was ever created)
   virtual void OnQuit() {}           // the application is quitting; destructions follow
 
  private:
+  // The per-frame hooks. Left as they are here, they say so the first time they run and are
+  // not called again: most behaviours override one hook or none, and thousands of empty calls
+  // a frame add up. Override them (at any access); they are private here so that an override
+  // cannot call them, which would switch the override off for good.
+  virtual void OnFrame();        // each frame
+  virtual void OnAfterFrame();   // each frame, after every OnFrame and routine
+  virtual void OnPhysicsStep();  // each fixed physics step
+
   friend class World;
   friend class SceneObject;
   friend class PhysicsBridge;

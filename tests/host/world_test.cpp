@@ -72,6 +72,27 @@ TEST(FrameLoop, BehavioursRunInCreationOrderAndLateComersWaitAFrame) {
                          "b:AfterFrame", "late:AfterFrame"}));
 }
 
+// The base's per-frame hooks mark a behaviour as not overriding them; called from an override
+// they would switch that override off for good, so an override cannot reach them.
+struct OverridesEveryHook : host::Behaviour {
+  template <class Self>
+  static constexpr bool CanCallTheBaseHooks() {
+    return requires(Self& self) { self.host::Behaviour::OnFrame(); } ||
+           requires(Self& self) { self.host::Behaviour::OnAfterFrame(); } ||
+           requires(Self& self) { self.host::Behaviour::OnPhysicsStep(); };
+  }
+  int frames = 0;
+  void OnFrame() override { ++frames; }
+};
+
+TEST(FrameLoop, AnOverrideCannotCallTheEmptyBaseHooks) {
+  EXPECT_FALSE(OverridesEveryHook::CanCallTheBaseHooks<OverridesEveryHook>());
+  host::World world;
+  auto& behaviour = world.CreateObject("unit").Add<OverridesEveryHook>();
+  for (int i = 0; i < 3; ++i) world.Frame(0.02f);
+  EXPECT_EQ(behaviour.frames, 3);
+}
+
 struct StepCounter : host::Behaviour {
   int steps = 0;
   void OnPhysicsStep() override { ++steps; }
