@@ -1,23 +1,10 @@
 #include "app/game_trace.h"
 
-#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <malloc.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define SHARDKEEP_ASAN_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SHARDKEEP_ASAN_HEAP 1
-#endif
-#endif
-#ifdef SHARDKEEP_ASAN_HEAP
-// The sanitizer runtime's own count; g++ ships no header that declares it.
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#endif
-
+#include "app/heap_meter.h"
 #include "core/brim_behaviour.h"
 #include "core/crystal.h"
 #include "core/data_manager.h"
@@ -70,17 +57,6 @@ bool IsMapScene(const std::string& name) { return name.rfind("Map", 0) == 0; }
 int StoredLevel(const host::World& world) {
   shardkeep::DataManager* data = BrimBehaviour::DATAMANAGER(world);
   return data ? data->GetLevel() : 0;
-}
-
-// Bytes the program holds on the heap now. Under the address sanitizer its allocator counts
-// them (its freed-memory quarantine does not count); otherwise the C library does.
-long long LiveHeapBytes() {
-#ifdef SHARDKEEP_ASAN_HEAP
-  return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
-#else
-  const struct mallinfo2 info = mallinfo2();
-  return static_cast<long long>(info.uordblks + info.hblkhd);
-#endif
 }
 
 std::string Number(double value) {
