@@ -70,7 +70,7 @@ constexpr Flag kFlags[] = {
        return !v.empty();
      }},
     {"--level", "", "N", "a positive whole number",
-     "store level N as reached before play starts (maps above 3 play Map3)",
+     "store level N as reached before play starts (levels past the last map play the last map)",
      [](Options& o, std::string_view v) {
        o.level = ParseUnsigned(v);
        return o.level.value_or(0) > 0 && *o.level <= 1000000;

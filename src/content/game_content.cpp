@@ -4,15 +4,17 @@
 #include "content/map_builder.h"
 #include "host/assets.h"
 #include "host/world.h"
+#include "loading/bundle_scriptable_object.h"
 #include "loading/scenes_manager.h"
 
 namespace shardkeep::content {
 
 GameContent BuildGame(host::World& world, host::Assets& assets) {
   LoadHero(assets);  // every map needs the hero: without it no level could play at all
+  auto bundle = LoadSceneBundle(assets);
   GameContent game;
   // One map at a time, so each failure is known by the map it belongs to.
-  for (const char* name : {"Map1", "Map2", "Map3"}) {
+  for (const std::string& name : bundle->SceneNames()) {
     MapScenes map = RegisterMapScenes(world, assets, {name});
     if (map.ok()) {
       game.buildSpots[name] = std::move(map.buildSpots[name]);
@@ -22,7 +24,6 @@ GameContent BuildGame(host::World& world, host::Assets& assets) {
     for (const std::string& error : map.errors) why += (why.empty() ? "" : "; ") + error;
     game.brokenMaps[name] = why;
   }
-  auto bundle = LoadSceneBundle(assets);
   game.home = BuildHomeScene(world, assets, std::move(bundle));
   game.home.scenes->brokenMaps = game.brokenMaps;
   return game;

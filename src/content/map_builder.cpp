@@ -17,6 +17,7 @@
 #include "host/physics.h"
 #include "host/world.h"
 #include "loading/bundle_scriptable_object.h"
+#include "loading/scenes_manager.h"
 #include "towers/tower_manager.h"
 #include "waves/object_pool.h"
 #include "waves/spawner.h"
@@ -242,15 +243,26 @@ MapScenes RegisterMapScenes(host::World& world, host::Assets& assets,
   return result;
 }
 
+MapScenes RegisterMapScenes(host::World& world, host::Assets& assets) {
+  return RegisterMapScenes(world, assets, LoadSceneBundle(assets)->SceneNames());
+}
+
 std::shared_ptr<const BundleScriptableObject> LoadSceneBundle(host::Assets& assets,
                                                               std::string_view path) {
   std::shared_ptr<const BundleScriptableObject> bundle = assets.Load<BundleScriptableObject>(path);
+  const std::string file = assets.DisplayName(path);
+  const int count = static_cast<int>(bundle->dictMonster.size());
+  if (count == 0) throw host::AssetError(file, "dictMonster", "names no map: no level could play");
   const auto scenes = bundle->GetDictionnary();
-  for (const char* name : {"Map1", "Map2", "Map3"})
+  for (int level = 1; level <= count; ++level) {
+    const std::string name = ScenesManager::MapNameForLevel(level, count);
     if (!scenes.contains(name))
-      throw host::AssetError(assets.DisplayName(path), "dictMonster",
-                             std::string("has no scene named \"") + name +
-                                 "\"; the level flow loads Map1, Map2 and Map3");
+      throw host::AssetError(file, "dictMonster",
+                             "has no scene named \"" + name + "\"; with " +
+                                 std::to_string(count) + " entries the levels load " +
+                                 ScenesManager::MapNameForLevel(1, count) + " to " +
+                                 ScenesManager::MapNameForLevel(count, count));
+  }
   return bundle;
 }
 

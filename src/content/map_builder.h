@@ -79,10 +79,13 @@ struct MapScenes {
 // Reads and checks maps/<name>.json for each name, once, and registers a scene builder under
 // the name that builds the map from what was read.
 MapScenes RegisterMapScenes(host::World& world, host::Assets& assets,
-                            const std::vector<std::string>& names = {"Map1", "Map2", "Map3"});
+                            const std::vector<std::string>& names);
+// The same for every map of the scene bundle (see LoadSceneBundle, which may throw).
+MapScenes RegisterMapScenes(host::World& world, host::Assets& assets);
 
-// The scene bundle for the resources manager. Throws an AssetError naming the file and the
-// field when it is broken or lacks one of Map1..Map3, which the level flow asks for.
+// The scene bundle for the resources manager: its maps are the game's levels, Map1 to MapN for
+// N entries (see ScenesManager::MapNameForLevel), so a map is added by data alone. Throws an
+// AssetError naming the file and the field when it is broken, empty or misses one of them.
 std::shared_ptr<const BundleScriptableObject> LoadSceneBundle(
     host::Assets& assets, std::string_view path = "scenes/bundle.json");
 

@@ -34,4 +34,11 @@ std::map<std::string, host::AssetRef> BundleScriptableObject::GetDictionnary() c
   return dict;
 }
 
+std::vector<std::string> BundleScriptableObject::SceneNames() const {
+  std::vector<std::string> names;
+  names.reserve(dictMonster.size());
+  for (const CustomDict& entry : dictMonster) names.push_back(entry.nameMonster);
+  return names;
+}
+
 }  // namespace shardkeep

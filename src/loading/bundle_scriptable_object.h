@@ -28,6 +28,8 @@ struct BundleScriptableObject {
   // Scene name -> reference, in list order; a repeated name (only possible when the list was
   // filled in code) is logged and the first entry kept.
   std::map<std::string, host::AssetRef> GetDictionnary() const;
+  // The scene names in list order.
+  std::vector<std::string> SceneNames() const;
 };
 
 }  // namespace shardkeep

@@ -48,6 +48,19 @@ int StoredLevel(const host::World& world) {
   return data ? data->GetLevel() : DataManager::DEFAULT_LEVEL;
 }
 
+int MapCount(const host::World& world) {
+  ResourcesManager* resources = BrimBehaviour::RESOURCESMANAGER(world);
+  if (!resources || !resources->_bundleScene) return 0;
+  return static_cast<int>(resources->_bundleScene->dictMonster.size());
+}
+
+// A level played from the start begins with its first wave.
+void MarkFirstWave(const host::World& world) {
+  if (Game* game = BrimBehaviour::GAME(world))
+    if (MenuGame* menu = game->menuGame.Get())
+      if (Battle_UI* battle = menu->battleUI.Get()) battle->firstWave = true;
+}
+
 // Only the new map counts: on a restart the old one may still be loaded for this frame, and
 // its hero is about to go.
 Character* FirstHero(const host::LoadedScene& handle) {
@@ -95,9 +108,9 @@ void ScenesManager::OnCreated() {
   GetWorld().Services().Set(this);
 }
 
-std::string ScenesManager::MapNameForLevel(int level) {
+std::string ScenesManager::MapNameForLevel(int level, int mapCount) {
   // A stored level below 1 comes only from a damaged or hand-edited file; it still plays.
-  return "Map" + std::to_string(std::clamp(level, 1, MAX_MAP));
+  return "Map" + std::to_string(std::clamp(level, 1, std::max(mapCount, 1)));
 }
 
 std::string ScenesManager::FailureNotice(const std::string& name) {
@@ -113,31 +126,28 @@ void ScenesManager::StartMove() {
 
 void ScenesManager::LoadMap() {
   StartMove();
-  const std::string name = MapNameForLevel(StoredLevel(GetWorld()));
-  SceneHandler* handler = Handler(GetWorld());
-  if (!handler) return OnMapFailed(name);
-  host::Ref<ScenesManager> self(*this);
-  handler->LoadScene(name, [self, name](host::LoadedScene handle) {
-    ScenesManager* manager = self.Get();
-    if (!manager) return;
-    if (!handle) return manager->OnMapFailed(name);
-    if (Game* game = manager->GAME())
-      if (MenuGame* menu = game->menuGame.Get())
-        if (Battle_UI* battle = menu->battleUI.Get()) battle->firstWave = true;
-    manager->OnMapLoaded(std::move(handle));
-  });
+  LoadScene(MapNameForLevel(StoredLevel(GetWorld()), MapCount(GetWorld())),
+            OnLoaded::MarkFirstWave);
 }
 
 void ScenesManager::LoadMap(const std::string& name) {
   StartMove();
+  LoadScene(name, OnLoaded::ResetCoins);
+}
+
+void ScenesManager::LoadScene(const std::string& name, OnLoaded then) {
   SceneHandler* handler = Handler(GetWorld());
   if (!handler) return OnMapFailed(name);
   host::Ref<ScenesManager> self(*this);
-  handler->LoadScene(name, [self, name](host::LoadedScene handle) {
+  handler->LoadScene(name, [self, name, then](host::LoadedScene handle) {
     ScenesManager* manager = self.Get();
     if (!manager) return;
     if (!handle) return manager->OnMapFailed(name);
-    if (DataManager* data = manager->DATAMANAGER()) data->SetCoin(START_COINS);
+    if (then == OnLoaded::MarkFirstWave) {
+      MarkFirstWave(manager->GetWorld());
+    } else if (DataManager* data = manager->DATAMANAGER()) {
+      data->SetCoin(START_COINS);
+    }
     manager->OnMapLoaded(std::move(handle));
   });
 }
@@ -186,9 +196,7 @@ void ScenesManager::ReloadScene() {
   }
   // A restart plays the level from its first wave: without the mark, the first fight would
   // carry on with the wave the abandoned run had reached.
-  if (Game* game = GAME())
-    if (MenuGame* menu = game->menuGame.Get())
-      if (Battle_UI* battle = menu->battleUI.Get()) battle->firstWave = true;
+  MarkFirstWave(GetWorld());
   LoadMap(_scene.name);
 }
 

@@ -17,7 +17,6 @@ class ScenesManager : public BrimBehaviour {
  public:
   // Playing starts this long (game time) after the map has loaded.
   static constexpr float START_DELAY = 0.2f;
-  static constexpr int MAX_MAP = 3;
   static constexpr int START_COINS = 200;
 
   static ScenesManager* Instance(const host::World& world) {
@@ -40,8 +39,9 @@ class ScenesManager : public BrimBehaviour {
   void BackHomeMenu();
 
   const host::LoadedScene& scene() const { return _scene; }
-  // "Map" + level, the level kept within 1..MAX_MAP.
-  static std::string MapNameForLevel(int level);
+  // "Map" + level, the level kept within 1..mapCount: the scene bundle's maps are the levels,
+  // and past the last one the last map plays again.
+  static std::string MapNameForLevel(int level, int mapCount);
   // The line the home screen shows when `name` failed to load.
   static std::string FailureNotice(const std::string& name);
 
@@ -49,7 +49,11 @@ class ScenesManager : public BrimBehaviour {
   void OnCreated() override;
 
  private:
+  // What a move does once its map has loaded, before the level starts.
+  enum class OnLoaded { MarkFirstWave, ResetCoins };
+
   void StartMove();
+  void LoadScene(const std::string& name, OnLoaded then);
   void OnMapLoaded(host::LoadedScene handle);
   void OnMapFailed(const std::string& name);
 

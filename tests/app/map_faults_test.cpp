@@ -1,6 +1,7 @@
-// Maps that cannot be played, end to end through the session the program runs: a map file
-// missing or broken in the assets folder leaves the rest of the game playable, and asking for
-// that map brings the player back home with a notice and the stored level as it was.
+// The maps of the assets folder, end to end through the session the program runs: a map file
+// missing or broken there leaves the rest of the game playable, and asking for that map brings
+// the player back home with a notice and the stored level as it was; a map added there by data
+// alone plays as the next level.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +18,8 @@
 #include "core/brim_behaviour.h"
 #include "core/data_manager.h"
 #include "core/game.h"
+#include "host/assets.h"
+#include "host/async.h"
 #include "host/json.h"
 #include "host/log.h"
 #include "host/prefs.h"
@@ -199,6 +202,37 @@ TEST(MapFaults, AMapWhoseSpawnerCannotReachTheCrystalIsRefusedAtStart) {
   ASSERT_TRUE(run.Press(Home(run)->bPlay.Get()));
   ASSERT_TRUE(run.RunUntil([&] { return Shown(Build(run)); }, 10)) << "Map3 never became playable";
   EXPECT_NE(run.World().FindScene("Map3"), nullptr);
+}
+
+// A fourth map is its file and its entry in the scene bundle, nothing else: it registers with
+// its build spots and level 4 plays it (here a copy of Map1, which the bot wins).
+TEST(MapFaults, AFourthMapInTheBundleIsRegisteredAndLevelFourPlaysIt) {
+  AssetCopy assets;
+  std::string map = host::Assets(assets.root).Text("maps/Map1.json");
+  const std::string name = R"("name": "Map1")";
+  ASSERT_NE(map.find(name), std::string::npos);
+  map.replace(map.find(name), name.size(), R"("name": "Map4")");
+  assets.Write("maps/Map4.json", map);
+  std::string bundle = host::Assets(assets.root).Text("scenes/bundle.json");
+  const std::string last = R"({"nameMonster": "Map3", "refMonster": "Map3"})";
+  ASSERT_NE(bundle.find(last), std::string::npos);
+  bundle.replace(bundle.find(last), last.size(),
+                 last + R"(, {"nameMonster": "Map4", "refMonster": "Map4"})");
+  assets.Write("scenes/bundle.json", bundle);
+
+  app::Options options;
+  options.autoplay = true;
+  options.level = 4;
+  host::LogCapture log;
+  SessionRun run(assets, options);
+  EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+  EXPECT_TRUE(host::AsyncSystem::Of(run.World()).HasSceneBuilder("Map4"));
+
+  ASSERT_TRUE(run.RunUntil([&] { return run.session->Done(); }, 600)) << "the run never ended";
+  const app::AutoplayBot::Summary summary = run.session->Bot()->GetSummary();
+  EXPECT_EQ(summary.map, "Map4");
+  EXPECT_EQ(summary.result, "win") << summary.Line();
+  EXPECT_EQ(run.session->ExitCode(), 0);
 }
 
 // The files every map needs still stop the game at start, naming themselves.

@@ -103,6 +103,7 @@ struct MapsFolder : ::testing::Test {
     fs::remove_all(root);
     fs::create_directories(root / "maps");
     fs::create_directories(root / "scenes");
+    Copy("scenes/bundle.json");
     for (const char* folder : {"enemies", "towers", "hero", "animators", "states", "projectiles"})
       fs::create_directory_symlink(shipped / folder, root / folder);
   }
@@ -200,17 +201,29 @@ TEST_F(MapsFolder, AMapFileNamingAnotherSceneIsRefused) {
 }
 
 TEST_F(MapsFolder, ABundleWithoutAMapTheFlowNeedsIsRefused) {
-  Write("scenes/bundle.json", R"({"dictMonster": [
-    {"nameMonster": "Map1", "refMonster": "Map1"}, {"nameMonster": "Map2", "refMonster": "Map2"}
-  ]})");
-  host::Assets assets{root};
-  try {
-    LoadSceneBundle(assets);
-    ADD_FAILURE() << "loaded";
-  } catch (const host::AssetError& error) {
-    EXPECT_NE(std::string(error.what()).find("scenes/bundle.json"), std::string::npos);
-    EXPECT_EQ(error.Field(), "dictMonster");
-    EXPECT_NE(error.Problem().find("Map3"), std::string::npos);
+  const struct {
+    const char* entries;
+    const char* problem;
+  } cases[] = {
+      // Three entries are levels 1 to 3: the third level would ask for a scene not there.
+      {R"({"nameMonster": "Map1", "refMonster": "Map1"},
+          {"nameMonster": "Map2", "refMonster": "Map2"},
+          {"nameMonster": "Map4", "refMonster": "Map4"})",
+       "Map3"},
+      {R"({"nameMonster": "Map2", "refMonster": "Map2"})", "Map1"},
+      {"", "names no map"},
+  };
+  for (const auto& c : cases) {
+    Write("scenes/bundle.json", std::string(R"({"dictMonster": [)") + c.entries + "]}");
+    host::Assets assets{root};
+    try {
+      LoadSceneBundle(assets);
+      ADD_FAILURE() << "loaded " << c.entries;
+    } catch (const host::AssetError& error) {
+      EXPECT_NE(std::string(error.what()).find("scenes/bundle.json"), std::string::npos);
+      EXPECT_EQ(error.Field(), "dictMonster");
+      EXPECT_NE(error.Problem().find(c.problem), std::string::npos) << error.what();
+    }
   }
 }
 

@@ -139,14 +139,17 @@ TEST(LevelFlow, LoadMapBringsTheStoredLevelBehindTheLoadingScreen) {
   EXPECT_FALSE(h.Shown(h.loading));
 }
 
-TEST(LevelFlow, MapNameIsTheLevelKeptWithinOneToThree) {
+TEST(LevelFlow, MapNameIsTheLevelKeptWithinTheBundlesMaps) {
   const struct {
     int level;
+    int maps;
     const char* map;
-  } cases[] = {{1, "Map1"}, {2, "Map2"}, {3, "Map3"}, {4, "Map3"}, {5, "Map3"}, {17, "Map3"},
+  } cases[] = {{1, 3, "Map1"}, {2, 3, "Map2"}, {3, 3, "Map3"}, {4, 3, "Map3"}, {5, 3, "Map3"},
+               {17, 3, "Map3"}, {4, 4, "Map4"}, {5, 4, "Map4"}, {2, 1, "Map1"},
                // Only a damaged file holds these; the game still plays rather than fail.
-               {0, "Map1"}, {-4, "Map1"}};
-  for (const auto& c : cases) EXPECT_EQ(ScenesManager::MapNameForLevel(c.level), c.map);
+               {0, 3, "Map1"}, {-4, 3, "Map1"}, {2, 0, "Map1"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(ScenesManager::MapNameForLevel(c.level, c.maps), c.map) << c.level << " " << c.maps;
 
   Home h;
   h.StoreLevel(5);
