@@ -7,7 +7,6 @@
 #include "hero/cam_target.h"
 #include "hero/camera_follow.h"
 #include "hero/character.h"
-#include "hero/lock_up.h"
 #include "hero/look_cam.h"
 #include "host/math.h"
 #include "host/render.h"
@@ -102,20 +101,6 @@ TEST_F(Cameras, LookCamDoesNothingWithoutACamera) {
   label.Add<LookCam>();
   world.Frames(2, kFrame);
   ExpectSameRotation(label.GetTransform().Rotation(), turned);
-}
-
-TEST_F(Cameras, LockUpHoldsItsWorldRotationUnderATurningParent) {
-  host::SceneObject& unit = world.CreateObject("unit");
-  host::SceneObject& bar = unit.CreateChild("bar");
-  bar.Add<LockUp>();
-  const host::Quat expected = glm::angleAxis(glm::radians(90.0f), host::kVecRight);
-
-  for (int frame = 0; frame < 6; ++frame) {
-    unit.GetTransform().SetRotation(host::EulerDegrees(10.0f * frame, 47.0f * frame, 5.0f));
-    world.Frame(kFrame);
-    ExpectSameRotation(bar.GetTransform().Rotation(), expected);
-    ExpectNear(bar.GetTransform().Up(), {0, 0, 1});
-  }
 }
 
 // The camera rig as the home scene gets it.

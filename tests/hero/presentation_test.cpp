@@ -5,13 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "hero/bool_operator1.h"
-#include "hero/bool_operator2.h"
 #include "hero/character.h"
 #include "hero/character_animation_event.h"
 #include "hero/character_animator.h"
 #include "hero/character_fx.h"
-#include "hero/reset_timer.h"
 #include "host/animation.h"
 #include "host/json.h"
 #include "host/log.h"
@@ -394,74 +391,6 @@ TEST_F(PresentedHero, LandingGuideDotsDownToWhatTheRayHits) {
   EXPECT_EQ(line->Points(), points);
   // The marker is the hero's child: it keeps its place relative to the hero.
   EXPECT_EQ(marker->GetTransform().LocalPosition(), markerOffset);
-}
-
-// ---- state behaviours ----
-
-const char* const kComboController = R"({
-  "parameters": [
-    {"name": "Go", "type": "trigger"}, {"name": "Back", "type": "trigger"},
-    {"name": "combo", "type": "trigger"}, {"name": "roll", "type": "trigger"},
-    {"name": "canCombo", "type": "bool", "default": false},
-    {"name": "timer", "type": "float"}
-  ],
-  "states": [{"name": "Idle", "length": 1, "loop": true},
-             {"name": "Swing", "length": 5, "loop": true}],
-  "transitions": [
-    {"from": "Idle", "to": "Swing", "when": [{"param": "Go"}]},
-    {"from": "Swing", "to": "Idle", "when": [{"param": "Back"}]}
-  ]
-})";
-
-struct StateHelpers : ::testing::Test {
-  host::World world;
-  host::Animator& anim =
-      world.CreateObject("rig").Add<host::Animator>(Controller(kComboController));
-};
-
-TEST_F(StateHelpers, BoolOperator1HoldsTheBoolAndClearsComboAndRoll) {
-  auto& op = anim.AddStateBehaviour<BoolOperator1>("Swing");
-  op.boolName = "canCombo";
-  op.status = true;
-  world.Frame(kFrame);
-  anim.SetTrigger("Go");
-  anim.SetTrigger("combo");
-  anim.SetTrigger("roll");
-  world.Frame(kFrame);
-  EXPECT_TRUE(anim.GetBool("canCombo"));
-  EXPECT_FALSE(anim.GetBool("combo"));
-  EXPECT_FALSE(anim.GetBool("roll"));
-  anim.SetBool("canCombo", false);
-  world.Frame(kFrame);
-  EXPECT_TRUE(anim.GetBool("canCombo"));
-}
-
-TEST_F(StateHelpers, BoolOperator2HoldsTheOppositeFromEntry) {
-  auto& op = anim.AddStateBehaviour<BoolOperator2>("Swing");
-  op.boolName = "canCombo";
-  op.status = false;
-  world.Frame(kFrame);
-  EXPECT_FALSE(anim.GetBool("canCombo"));
-  anim.SetTrigger("Go");
-  world.Frame(kFrame);
-  EXPECT_TRUE(anim.GetBool("canCombo"));
-  anim.SetBool("canCombo", false);
-  world.Frame(kFrame);
-  EXPECT_TRUE(anim.GetBool("canCombo"));
-}
-
-TEST_F(StateHelpers, ResetTimerCountsTheStatesTimeAndZeroesOnLeaving) {
-  auto& timer = anim.AddStateBehaviour<ResetTimer>("Swing");
-  timer.timerName = "timer";
-  world.Frame(kFrame);
-  anim.SetTrigger("Go");
-  world.Frames(30, kFrame);
-  EXPECT_NEAR(anim.GetFloat("timer"), timer.time, 1e-6f);
-  EXPECT_NEAR(timer.time, 30 * kFrame, 2 * kFrame);
-  anim.SetTrigger("Back");
-  world.Frame(kFrame);
-  EXPECT_FLOAT_EQ(anim.GetFloat("timer"), 0);
-  EXPECT_FLOAT_EQ(timer.time, 0);
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 #include "platform/gl/shader_program.h"
 #include "platform/gl_window.h"
 #include "support/host/temp_dir.h"
-#include "towers/shader_utils.h"
 #include "waves/wave_manager.h"
 
 namespace platform {
@@ -214,9 +213,6 @@ TEST_F(SceneRendererTest, ParticlesShowWhilePlayingAndVanishWhenStopped) {
   EXPECT_EQ(Frame(), before);
 }
 
-using shardkeep::ShaderUtils;
-using Mode = ShaderUtils::BlendMode;
-
 struct BlendCase {
   const char* name;
   void (*setUp)(host::Material&);
@@ -248,11 +244,14 @@ INSTANTIATE_TEST_SUITE_P(
         BlendCase{"AlphaBlendKeyword",
                   [](host::Material& m) { m.keywords.Enable("_ALPHABLEND_ON"); }, true},
         BlendCase{"TransparentQueue", [](host::Material& m) { m.renderQueue = 3000; }, true},
-        BlendCase{"GameFadeMode",
-                  [](host::Material& m) { ShaderUtils::ChangeRenderMode(m, Mode::Fade); },
-                  true},
-        BlendCase{"GameTransparentMode",
-                  [](host::Material& m) { ShaderUtils::ChangeRenderMode(m, Mode::Transparent); },
+        // Colours already multiplied by their alpha: one of the source, the rest behind.
+        BlendCase{"PremultipliedAlpha",
+                  [](host::Material& m) {
+                    m.keywords.Enable("_ALPHAPREMULTIPLY_ON");
+                    m.SetInt("_SrcBlend", 1);
+                    m.SetInt("_DstBlend", 10);
+                    m.SetInt("_ZWrite", 0);
+                  },
                   true},
         BlendCase{"Opaque", [](host::Material&) {}, false}),
     [](const auto& info) { return std::string(info.param.name); });
