@@ -1,10 +1,10 @@
 #include "content/enemy_builder.h"
 
-#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "content/enemy_models.h"
+#include "content/particle_effects.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_animation.h"
 #include "enemies/enemy_brain.h"
@@ -40,35 +40,6 @@ host::TemplateRef DamageNumberTemplate(const std::string& kindName, const Damage
         floating.TextColor = look.color;
         return root;
       });
-}
-
-host::TemplateRef DeathBurstTemplate(const std::string& kindName, const EnemyEffectLook& look) {
-  return std::make_shared<host::Template>(
-      kindName + " death burst",
-      [look](host::World& world, host::Transform* parent) -> host::SceneObject& {
-        host::SceneObject& root = world.CreateObject("death burst", parent);
-        root.GetTransform().SetLocalPosition({0, look.height, 0});
-        auto& burst = root.Add<host::ParticleEffect>();
-        burst.duration = look.duration;
-        burst.looping = false;
-        burst.playOnEnable = true;
-        burst.color = look.color;
-        world.Destroy(root, std::max(kDeathBurstCopyLife, look.duration));
-        return root;
-      });
-}
-
-// Played by EnemyFx when it needs them, never by becoming active.
-host::ParticleEffect& Effect(host::SceneObject& root, const char* name,
-                             const EnemyEffectLook& look) {
-  host::SceneObject& object = root.CreateChild(name);
-  object.GetTransform().SetLocalPosition({0, look.height, 0});
-  auto& effect = object.Add<host::ParticleEffect>();
-  effect.duration = look.duration;
-  effect.looping = false;
-  effect.playOnEnable = false;
-  effect.color = look.color;
-  return effect;
 }
 
 host::Slider& HealthBar(host::SceneObject& root, const EnemyLook& look) {
@@ -122,8 +93,8 @@ host::SceneObject& BuildEnemy(const Parts& parts, host::World& world, host::Tran
   model.Add<host::Animator>(kind.animator);
   model.Add<EnemyAnimation>();
 
-  fx._hitFx = host::Ref<host::ParticleEffect>(Effect(root, "HitFx", look.hitFx));
-  fx._spawnFx = host::Ref<host::ParticleEffect>(Effect(root, "SpawnFx", look.spawnFx));
+  fx._hitFx = host::Ref<host::ParticleEffect>(AddEffect(root, "HitFx", look.hitFx));
+  fx._spawnFx = host::Ref<host::ParticleEffect>(AddEffect(root, "SpawnFx", look.spawnFx));
   fx._slider = host::Ref<host::Slider>(HealthBar(root, look));
   fx._floatingText = parts.damageNumber;
   fx._deathFx = parts.deathBurst;
@@ -137,7 +108,8 @@ int EnemyLayer(host::World& world) { return host::Layers::Register(world, "Enemy
 host::TemplateRef EnemyTemplate(const EnemyKind& kind) {
   auto parts = std::make_shared<Parts>(Parts{
       kind, DamageNumberTemplate(kind.tag(), kind.record->look.damageNumber),
-      DeathBurstTemplate(kind.tag(), kind.record->look.deathFx)});
+      BurstTemplate(kind.tag() + " death burst", "death burst", kind.record->look.deathFx,
+                    kDeathBurstCopyLife)});
   return std::make_shared<host::Template>(
       kind.tag(), [parts](host::World& world, host::Transform* parent) -> host::SceneObject& {
         return BuildEnemy(*parts, world, parent);

@@ -1,8 +1,9 @@
 #include "content/enemy_kind.h"
+
 #include "content/field_checks.h"
+#include "content/kind_checks.h"
 #include "content/state_list_check.h"
 #include "enemies/enemy_states.h"
-
 #include "host/animation.h"
 #include "host/assets.h"
 
@@ -20,19 +21,10 @@ void CheckData(const EnemyData& data, const host::FieldReader& in) {
 
 // Clips and parameters the enemy's code and the attack relay rely on.
 void CheckAnimator(const host::AnimatorController& controller, const host::FieldReader& in) {
-  for (const char* parameter : {"Move", "Attack", "Damaged", "Death"}) {
-    if (controller.FindParameter(parameter) < 0)
-      in.Fail("animator", controller.Source() + " has no parameter \"" + parameter + "\"");
-  }
-  bool start = false, hit = false, end = false;
-  for (const auto& state : controller.States()) {
-    for (const auto& event : state.events) {
-      start = start || event.operation == "OnStartAttack";
-      hit = hit || event.operation == "OnHitAttack";
-      end = end || event.operation == "OnEndAttack";
-    }
-  }
-  if (!start || !hit || !end)
+  RequireParameters(controller, in, "animator",
+                    {{"Move", {}}, {"Attack", {}}, {"Damaged", {}}, {"Death", {}}});
+  if (!RaisesEvent(controller, "OnStartAttack") || !RaisesEvent(controller, "OnHitAttack") ||
+      !RaisesEvent(controller, "OnEndAttack"))
     in.Fail("animator", controller.Source() +
                             " needs the clip events OnStartAttack, OnHitAttack and OnEndAttack");
 }
@@ -48,14 +40,6 @@ EnemyAgentSettings EnemyAgentSettings::FromJson(const host::FieldReader& in) {
   s.height = Positive(in, "height", s.height);
   s.areaMask = in.Get<int>("areaMask", s.areaMask);
   return s;
-}
-
-EnemyEffectLook EnemyEffectLook::FromJson(const host::FieldReader& in) {
-  EnemyEffectLook e;
-  e.height = NotNegative(in, "height", e.height);
-  e.duration = Positive(in, "duration", e.duration);
-  e.color = in.Get<host::Color>("color");
-  return e;
 }
 
 DamageNumberLook DamageNumberLook::FromJson(const host::FieldReader& in) {
@@ -77,11 +61,7 @@ EnemyLook EnemyLook::FromJson(const host::FieldReader& in) {
   look.trim = in.Get<host::Color>("trim");
   look.accent = in.Get<host::Color>("accent");
 
-  const host::FieldReader collider = in.Object("collider");
-  look.colliderRadius = Positive(collider, "radius", look.colliderRadius);
-  look.colliderHeight = Positive(collider, "height", look.colliderHeight);
-  if (look.colliderHeight < 2 * look.colliderRadius)
-    collider.Fail("height", "must be at least twice the radius: the caps are part of it");
+  ReadCapsule(in.Object("collider"), look.colliderRadius, look.colliderHeight);
 
   const host::FieldReader bar = in.Object("healthBar");
   look.barHeight = Positive(bar, "height", look.barHeight);
@@ -89,9 +69,9 @@ EnemyLook EnemyLook::FromJson(const host::FieldReader& in) {
   if (!(look.barSize.x > 0 && look.barSize.y > 0)) bar.Fail("size", "must be above 0 both ways");
   look.barFill = bar.Get<host::Color>("fill", look.barFill);
 
-  look.hitFx = EnemyEffectLook::FromJson(in.Object("hitFx"));
-  look.spawnFx = EnemyEffectLook::FromJson(in.Object("spawnFx"));
-  look.deathFx = EnemyEffectLook::FromJson(in.Object("deathFx"));
+  look.hitFx = EffectLook::Read(in.Object("hitFx"));
+  look.spawnFx = EffectLook::Read(in.Object("spawnFx"));
+  look.deathFx = EffectLook::Read(in.Object("deathFx"));
   look.damageNumber = DamageNumberLook::FromJson(in.Object("damageNumber"));
   return look;
 }
@@ -111,19 +91,13 @@ EnemyKind LoadEnemyKind(host::Assets& assets, std::string_view path) {
   kind.data = assets.Load<EnemyData>(path);
   kind.record = assets.Load<EnemyKindRecord>(path);
 
-  const auto document = assets.LoadJson(path);
-  const host::FieldReader in(*document, assets.DisplayName(path));
+  const KindFile in(assets, path);
   CheckData(*kind.data, in);
 
-  // Errors inside the named files name those files; a missing one is blamed on this field.
-  auto requireAsset = [&](const std::string& named, std::string_view field) {
-    if (!assets.Exists(named)) in.Fail(field, "no asset \"" + named + "\"");
-  };
-  requireAsset(kind.record->animator, "animator");
-  kind.animator = assets.Load<host::AnimatorController>(kind.record->animator);
+  kind.animator =
+      LoadNamedAsset<host::AnimatorController>(assets, in, "animator", kind.record->animator);
   CheckAnimator(*kind.animator, in);
-  requireAsset(kind.record->states, "states");
-  kind.states = assets.Load<StatesContainer>(kind.record->states);
+  kind.states = LoadNamedAsset<StatesContainer>(assets, in, "states", kind.record->states);
   if (kind.states->states.empty()) in.Fail("states", kind.record->states + " lists no states");
   // Without EDeath dead enemies never go back to their pool and the wave never ends; without
   // the others the enemy never attacks, never recovers from a blow or never moves.
@@ -133,10 +107,7 @@ EnemyKind LoadEnemyKind(host::Assets& assets, std::string_view path) {
 }
 
 std::vector<EnemyKind> LoadEnemyKinds(host::Assets& assets, std::string_view folder) {
-  std::vector<EnemyKind> kinds;
-  for (const std::string& path : assets.List(folder, "json"))
-    kinds.push_back(LoadEnemyKind(assets, path));
-  return kinds;
+  return LoadKinds(assets, folder, &LoadEnemyKind);
 }
 
 }  // namespace shardkeep::content

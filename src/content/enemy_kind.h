@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ai/states_container.h"
+#include "content/particle_effects.h"
 #include "enemies/enemy_data.h"
 #include "host/json.h"
 #include "host/math.h"
@@ -32,14 +33,6 @@ struct EnemyAgentSettings {
   static EnemyAgentSettings FromJson(const host::FieldReader& in);
 };
 
-struct EnemyEffectLook {
-  float height = 0;  // above the enemy's feet
-  float duration = 1;
-  host::Color color;
-
-  static EnemyEffectLook FromJson(const host::FieldReader& in);
-};
-
 struct DamageNumberLook {
   float lifeTime = 1;
   bool fadeEnd = true;
@@ -61,9 +54,9 @@ struct EnemyLook {
   float barHeight = 2.2f;
   host::Vec2 barSize{110, 14};  // pixels of the world-space bar
   host::Color barFill{0.85f, 0.1f, 0.1f, 1};
-  EnemyEffectLook hitFx;
-  EnemyEffectLook spawnFx;
-  EnemyEffectLook deathFx;
+  EffectLook hitFx;
+  EffectLook spawnFx;
+  EffectLook deathFx;
   DamageNumberLook damageNumber;
 
   static EnemyLook FromJson(const host::FieldReader& in);

@@ -19,4 +19,13 @@ inline float NotNegative(const host::FieldReader& in, std::string_view name, flo
   return value;
 }
 
+// A capsule's {"radius", "height"}, end to end: both above 0 and the height at least twice the
+// radius. Missing ones keep the values given.
+inline void ReadCapsule(const host::FieldReader& in, float& radius, float& height) {
+  radius = Positive(in, "radius", radius);
+  height = Positive(in, "height", height);
+  if (height < 2 * radius)
+    in.Fail("height", "must be at least twice the radius: the caps are part of it");
+}
+
 }  // namespace shardkeep::content

@@ -1,6 +1,6 @@
 #include "content/game_content.h"
 
-#include "content/hero_builder.h"
+#include "content/hero_kind.h"
 #include "content/map_builder.h"
 #include "host/assets.h"
 #include "host/world.h"

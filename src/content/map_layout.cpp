@@ -6,6 +6,7 @@
 
 #include "content/enemy_builder.h"
 #include "content/field_checks.h"
+#include "content/hero_builder.h"
 #include "content/tower_builder.h"
 #include "host/assets.h"
 

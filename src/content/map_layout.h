@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "content/enemy_kind.h"
-#include "content/hero_builder.h"
+#include "content/hero_kind.h"
 #include "content/primitives.h"
 #include "content/tower_kind.h"
 #include "host/json.h"

@@ -1,10 +1,9 @@
 #include "content/projectile_builder.h"
 
-#include <algorithm>
 #include <memory>
 #include <string>
 
-#include "host/render.h"
+#include "content/particle_effects.h"
 #include "host/world.h"
 #include "towers/projectile.h"
 
@@ -15,24 +14,11 @@ namespace {
 // Burst copies take themselves away once the effect is long over.
 constexpr float kBurstCopyLife = 2.0f;
 
-host::TemplateRef HitBurstTemplate(const std::string& kindName, const ProjectileLook& look) {
-  return std::make_shared<host::Template>(
-      kindName + " hit", [look](host::World& world, host::Transform* parent) -> host::SceneObject& {
-        host::SceneObject& root = world.CreateObject("hit burst", parent);
-        auto& burst = root.Add<host::ParticleEffect>();
-        burst.duration = look.hitFxDuration;
-        burst.looping = false;
-        burst.playOnEnable = true;
-        burst.color = look.hitFxColor;
-        world.Destroy(root, std::max(kBurstCopyLife, look.hitFxDuration));
-        return root;
-      });
-}
-
 }  // namespace
 
 host::TemplateRef ProjectileTemplate(const ProjectileKind& kind) {
-  host::TemplateRef hit = HitBurstTemplate(kind.name, *kind.look);
+  host::TemplateRef hit =
+      BurstTemplate(kind.name + " hit", "hit burst", kind.look->hitFx, kBurstCopyLife);
   return std::make_shared<host::Template>(
       kind.name, [kind, hit](host::World& world, host::Transform* parent) -> host::SceneObject& {
         host::SceneObject& root = world.CreateObject(kind.name, parent);

@@ -1,5 +1,6 @@
 #include "content/projectile_kind.h"
 
+#include "content/kind_checks.h"
 #include "host/assets.h"
 
 namespace shardkeep::content {
@@ -14,10 +15,7 @@ ProjectileLook ProjectileLook::FromJson(const host::FieldReader& in) {
   if (!(look.size.x > 0 && look.size.y > 0 && look.size.z > 0))
     in.Fail("size", "must be above 0 on every axis");
   look.color = in.Get<host::Color>("color");
-  const host::FieldReader hit = in.Object("hitFx");
-  look.hitFxDuration = hit.Get<float>("duration", look.hitFxDuration);
-  if (!(look.hitFxDuration > 0)) hit.Fail("duration", "must be above 0");
-  look.hitFxColor = hit.Get<host::Color>("color");
+  look.hitFx = EffectLook::Read(in.Object("hitFx"), look.hitFx.duration);
   return look;
 }
 
@@ -25,8 +23,7 @@ ProjectileKind LoadProjectileKind(host::Assets& assets, std::string_view path) {
   ProjectileKind kind;
   kind.file = std::string(path);
   kind.settings = assets.Load<ProjectileSettings>(path);
-  const auto document = assets.LoadJson(path);
-  const host::FieldReader in(*document, assets.DisplayName(path));
+  const KindFile in(assets, path);
   kind.name = in.Get<std::string>("name");
   if (kind.name.empty()) in.Fail("name", "must not be empty: it names the shot's copies");
   kind.look = std::make_shared<const ProjectileLook>(ProjectileLook::FromJson(in.Object("look")));

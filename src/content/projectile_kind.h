@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "content/particle_effects.h"
 #include "content/primitives.h"
 #include "host/json.h"
 #include "host/math.h"
@@ -19,8 +20,7 @@ struct ProjectileLook {
   Shape shape = Shape::Sphere;
   host::Vec3 size{0.2f, 0.2f, 0.2f};
   host::Color color;
-  float hitFxDuration = 0.4f;
-  host::Color hitFxColor;
+  EffectLook hitFx{.height = 0, .duration = 0.4f, .color = {}};
 
   static ProjectileLook FromJson(const host::FieldReader& in);
 };

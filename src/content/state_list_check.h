@@ -7,6 +7,7 @@
 
 #include "ai/state_registry.h"
 #include "ai/states_container.h"
+#include "content/kind_checks.h"
 #include "host/assets.h"
 #include "host/json.h"
 
@@ -28,8 +29,7 @@ void CheckStateList(host::Assets& assets, const std::string& path, const StatesC
     for (const std::string& name : list.states) listed = listed || name == state;
     if (!listed) in.Fail("states", path + " does not list " + state);
   }
-  const auto document = assets.LoadJson(path);
-  const host::FieldReader file(*document, assets.DisplayName(path));
+  const KindFile file(assets, path);
   for (std::size_t i = 0; i < list.states.size(); ++i) {
     const std::string& name = list.states[i];
     const std::string entry = "states[" + std::to_string(i) + "]";

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "content/particle_effects.h"
 #include "content/projectile_builder.h"
 #include "content/tower_models.h"
 #include "host/animation.h"
@@ -30,21 +31,6 @@ constexpr float kRingAlpha = 0.35f;
 const host::Vec3 kTurnOnlyAboutUp{0, 1, 0};
 const host::Color kBarBack{0.1f, 0.1f, 0.1f, 0.85f};
 const host::Color kClear{0, 0, 0, 0};
-
-host::TemplateRef DeathBurstTemplate(const std::string& kindName, const TowerEffectLook& look) {
-  return std::make_shared<host::Template>(
-      kindName + " death burst",
-      [look](host::World& world, host::Transform* parent) -> host::SceneObject& {
-        host::SceneObject& root = world.CreateObject("tower death burst", parent);
-        auto& burst = root.Add<host::ParticleEffect>();
-        burst.duration = look.duration;
-        burst.looping = false;
-        burst.playOnEnable = true;
-        burst.color = look.color;
-        world.Destroy(root, std::max(kBurstCopyLife, look.duration));
-        return root;
-      });
-}
 
 host::RectLayout& Ring(host::SceneObject& root, const char* name, float size,
                        const TowerKind& kind) {
@@ -135,11 +121,7 @@ host::SceneObject& BuildTower(const Parts& parts, host::World& world, host::Tran
   model.turret->Add<LookAtTarget>().filterRotation = kTurnOnlyAboutUp;
   tower.root = host::Ref<host::Transform>(model.model->GetTransform());
 
-  auto& flash = model.firePoint->Add<host::ParticleEffect>();
-  flash.duration = look.muzzleFx.duration;
-  flash.looping = false;
-  flash.playOnEnable = false;
-  flash.color = look.muzzleFx.color;
+  auto& flash = AddParticles(*model.firePoint, look.muzzleFx, false);
   fire._firepoint = host::Ref<host::Transform>(model.firePoint->GetTransform());
   fire._fxFire = host::Ref<host::ParticleEffect>(flash);
 
@@ -161,7 +143,8 @@ float InnerRingSize(float innerRange) { return 900 * std::sqrt(std::max(innerRan
 host::TemplateRef TowerTemplate(const TowerKind& kind) {
   auto parts = std::make_shared<Parts>(
       Parts{kind, ProjectileTemplate(kind.projectile),
-            DeathBurstTemplate(kind.name(), kind.record->look.deathFx)});
+            BurstTemplate(kind.name() + " death burst", "tower death burst",
+                          kind.record->look.deathFx, kBurstCopyLife)});
   return std::make_shared<host::Template>(
       kind.name(), [parts](host::World& world, host::Transform* parent) -> host::SceneObject& {
         return BuildTower(*parts, world, parent);

@@ -1,44 +1,26 @@
 #include "content/tower_kind.h"
-#include "content/field_checks.h"
-#include "content/state_list_check.h"
-#include "towers/tower_states.h"
 
+#include "content/field_checks.h"
+#include "content/kind_checks.h"
+#include "content/state_list_check.h"
 #include "host/animation.h"
 #include "host/assets.h"
+#include "towers/tower_states.h"
 
 namespace shardkeep::content {
 
 namespace {
 
-bool HasTrigger(const host::AnimatorController& controller, std::string_view name) {
-  const int index = controller.FindParameter(name);
-  return index >= 0 && controller.Parameters()[index].kind == host::AnimatorParameterKind::Trigger;
-}
-
-bool RaisesEvent(const host::AnimatorController& controller, std::string_view operation) {
-  for (const auto& state : controller.States())
-    for (const auto& event : state.events)
-      if (event.operation == operation) return true;
-  return false;
-}
-
 // The attack state sets "Attack" and shoots when the clip raises OnAction; without either the
 // tower would never fire.
 void CheckAnimator(const host::AnimatorController& controller, const host::FieldReader& in) {
-  if (!HasTrigger(controller, "Attack"))
-    in.Fail("animator", controller.Source() + " has no trigger parameter \"Attack\"");
+  RequireParameters(controller, in, "animator",
+                    {{"Attack", host::AnimatorParameterKind::Trigger}});
   if (!RaisesEvent(controller, "OnAction"))
     in.Fail("animator", controller.Source() + " has no clip raising the event OnAction");
 }
 
 }  // namespace
-
-TowerEffectLook TowerEffectLook::FromJson(const host::FieldReader& in) {
-  TowerEffectLook e;
-  e.duration = Positive(in, "duration", e.duration);
-  e.color = in.Get<host::Color>("color");
-  return e;
-}
 
 TowerLook TowerLook::FromJson(const host::FieldReader& in) {
   TowerLook look;
@@ -60,8 +42,8 @@ TowerLook TowerLook::FromJson(const host::FieldReader& in) {
   look.barFill = bar.Get<host::Color>("fill", look.barFill);
   look.barAnimator = bar.Get<std::string>("animator");
 
-  look.muzzleFx = TowerEffectLook::FromJson(in.Object("muzzleFx"));
-  look.deathFx = TowerEffectLook::FromJson(in.Object("deathFx"));
+  look.muzzleFx = EffectLook::Read(in.Object("muzzleFx"));
+  look.deathFx = EffectLook::Read(in.Object("deathFx"));
   return look;
 }
 
@@ -80,41 +62,30 @@ TowerKind LoadTowerKind(host::Assets& assets, std::string_view path) {
   kind.data = assets.Load<TowerData>(path);
   kind.record = assets.Load<TowerKindRecord>(path);
 
-  const auto document = assets.LoadJson(path);
-  const host::FieldReader in(*document, assets.DisplayName(path));
+  const KindFile in(assets, path);
   const host::FieldReader look = in.Object("look");
   const host::FieldReader bar = look.Object("healthBar");
 
-  // Errors inside the named files name those files; a missing one is blamed on this field.
-  auto requireAsset = [&](const host::FieldReader& where, const std::string& named,
-                          std::string_view field) {
-    if (!assets.Exists(named)) where.Fail(field, "no asset \"" + named + "\"");
-  };
   const TowerKindRecord& record = *kind.record;
-  requireAsset(in, record.animator, "animator");
-  kind.animator = assets.Load<host::AnimatorController>(record.animator);
+  kind.animator = LoadNamedAsset<host::AnimatorController>(assets, in, "animator", record.animator);
   CheckAnimator(*kind.animator, in);
 
-  requireAsset(bar, record.look.barAnimator, "animator");
-  kind.barAnimator = assets.Load<host::AnimatorController>(record.look.barAnimator);
-  if (!HasTrigger(*kind.barAnimator, "Health"))
-    bar.Fail("animator", record.look.barAnimator + " has no trigger parameter \"Health\"");
+  kind.barAnimator =
+      LoadNamedAsset<host::AnimatorController>(assets, bar, "animator", record.look.barAnimator);
+  RequireParameters(*kind.barAnimator, bar, "animator",
+                    {{"Health", host::AnimatorParameterKind::Trigger}});
 
-  requireAsset(in, record.states, "states");
-  kind.states = assets.Load<StatesContainer>(record.states);
+  kind.states = LoadNamedAsset<StatesContainer>(assets, in, "states", record.states);
   CheckStateList<Tower>(assets, record.states, *kind.states, "tower",
                         {"TIdle", "TTargeting", "TAttack", "TDeath"}, in);
 
-  requireAsset(in, record.projectile, "projectile");
+  RequireAsset(assets, in, "projectile", record.projectile);
   kind.projectile = LoadProjectileKind(assets, record.projectile);
   return kind;
 }
 
 std::vector<TowerKind> LoadTowerKinds(host::Assets& assets, std::string_view folder) {
-  std::vector<TowerKind> kinds;
-  for (const std::string& path : assets.List(folder, "json"))
-    kinds.push_back(LoadTowerKind(assets, path));
-  return kinds;
+  return LoadKinds(assets, folder, &LoadTowerKind);
 }
 
 void CheckTowerTemplates(host::Assets& assets, const std::vector<TowerKind>& offered,

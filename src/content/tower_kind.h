@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ai/states_container.h"
+#include "content/particle_effects.h"
 #include "content/projectile_kind.h"
 #include "host/json.h"
 #include "host/math.h"
@@ -22,13 +23,6 @@ namespace shardkeep::content {
 // The bodies the tower builder knows how to make from primitives.
 enum class TowerModel { Archer, Mortar, Sentry };
 
-struct TowerEffectLook {
-  float duration = 1;
-  host::Color color;
-
-  static TowerEffectLook FromJson(const host::FieldReader& in);
-};
-
 // Everything about a tower kind that is seen rather than played.
 struct TowerLook {
   TowerModel model = TowerModel::Archer;
@@ -42,8 +36,8 @@ struct TowerLook {
   host::Vec2 barSize{140, 16};  // pixels of the world-space bar
   host::Color barFill{0.2f, 0.8f, 0.3f, 1};
   std::string barAnimator;  // asset path of the bar's controller
-  TowerEffectLook muzzleFx;
-  TowerEffectLook deathFx;
+  EffectLook muzzleFx;  // at the fire point whatever its height
+  EffectLook deathFx;
 
   static TowerLook FromJson(const host::FieldReader& in);
 };
