@@ -1,15 +1,11 @@
 #pragma once
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <typeinfo>
 #include <vector>
 
 #include "core/brim_behaviour.h"
@@ -17,6 +13,7 @@
 #include "host/async.h"
 #include "host/json.h"
 #include "host/log.h"
+#include "host/type_name.h"
 
 namespace shardkeep {
 
@@ -33,10 +30,7 @@ std::string TypeName() {
   } else if constexpr (std::is_same_v<T, host::Json>) {
     return "Json";
   } else {
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : typeid(T).name();
-    std::free(demangled);
+    const std::string name = host::TypeName<T>();
     const std::size_t colons = name.rfind("::");
     return colons == std::string::npos ? name : name.substr(colons + 2);
   }
