@@ -87,7 +87,7 @@ class GameTrace::Line {
     const host::World& world = *trace.world_;
     text_ = "{\"t\":" + Number(world.GetTime().Now()) +
             ",\"frame\":" + std::to_string(world.GetTime().FrameCount()) +
-            ",\"ev\":" + host::Json(std::string(event)).dump();
+            ",\"ev\":" + host::Json(event).Dump();
   }
   ~Line() { trace_.out_ << text_ << "}\n"; }
   Line(const Line&) = delete;
@@ -98,7 +98,7 @@ class GameTrace::Line {
   }
   Line& Num(std::string_view name, double value) { return Field(name, Number(value)); }
   Line& Str(std::string_view name, std::string_view value) {
-    return Field(name, host::Json(std::string(value)).dump());
+    return Field(name, host::Json(value).Dump());
   }
   Line& Bool(std::string_view name, bool value) { return Field(name, value ? "true" : "false"); }
 

@@ -52,11 +52,11 @@ AnimatorParameter ReadParameter(const FieldReader& in) {
 
 ClipEventArgument ReadArgument(const FieldReader& in) {
   if (!in.Has("arg")) return std::monostate{};
-  const Json& value = in.Value().at("arg");
-  if (value.is_boolean()) return in.Get<bool>("arg");
-  if (value.is_number_integer()) return in.Get<int>("arg");
-  if (value.is_number_float()) return in.Get<float>("arg");
-  if (value.is_string()) return in.Get<std::string>("arg");
+  const Json& value = in.Value()["arg"];
+  if (value.IsBool()) return in.Get<bool>("arg");
+  if (value.IsInteger()) return in.Get<int>("arg");
+  if (value.IsFloat()) return in.Get<float>("arg");
+  if (value.IsString()) return in.Get<std::string>("arg");
   in.Fail("arg", "expected a number, a string, true or false, got " +
                      json_detail::Describe(value));
 }

@@ -160,7 +160,7 @@ std::shared_ptr<const void> Assets::Cached(std::string_view path, std::type_inde
   std::shared_ptr<const void> made;
   try {
     made = make(std::move(document), name);
-  } catch (const Json::exception& error) {
+  } catch (const JsonError& error) {
     // A record that reached into the JSON directly; still report the file, never crash.
     throw AssetError(name, {}, error.what());
   }

@@ -1,6 +1,5 @@
 #include "host/json.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -16,71 +15,18 @@ std::string JoinMessage(const std::string& file, const std::string& field,
   return text + ": " + problem;
 }
 
-// nlohmann's text repeats its own position prefix; keep only the description after it.
-std::string ParseProblem(const std::string& what) {
-  const std::size_t column = what.find("column ");
-  if (column != std::string::npos) {
-    const std::size_t colon = what.find(": ", column);
-    if (colon != std::string::npos) return what.substr(colon + 2);
-  }
-  const std::size_t bracket = what.find("] ");
-  return bracket == std::string::npos ? what : what.substr(bracket + 2);
-}
-
-// `byte` is nlohmann's 1-based index of the character it stopped at (size + 1 at end of input).
-std::pair<std::size_t, std::size_t> LineAndColumn(std::string_view text, std::size_t byte) {
-  const std::size_t stop = std::min(byte > 0 ? byte - 1 : 0, text.size());
-  std::size_t line = 1;
-  std::size_t column = 1;
-  for (std::size_t i = 0; i < stop; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '\n') {
-      ++line;
-      column = 1;
-    } else if ((c & 0xC0) != 0x80) {
-      // UTF-8 continuation bytes belong to the character before them.
-      ++column;
-    }
-  }
-  return {line, column};
-}
-
-// nlohmann's 1-based index of where `number` first stands outside a string (1 if nowhere).
-std::size_t NumberByte(std::string_view text, std::string_view number) {
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (inString) {
-      if (text[i] == '\\') ++i;
-      else if (text[i] == '"') inString = false;
-    } else if (text[i] == '"') {
-      inString = true;
-    } else if (text.substr(i, number.size()) == number) {
-      return i + 1;
-    }
-  }
-  return 1;
-}
-
-[[noreturn]] void FailParse(std::string_view text, std::string_view file, std::size_t byte,
-                            const std::string& what) {
-  const auto [line, column] = LineAndColumn(text, byte);
-  throw AssetError(std::string(file), {},
-                   "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
-                       ParseProblem(what));
-}
-
 const char* Article(const Json& value) {
-  switch (value.type()) {
-    case Json::value_t::object: return "an object";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::string: return "a string";
+  switch (value.GetKind()) {
+    case Json::Kind::Object: return "an object";
+    case Json::Kind::Array: return "an array";
+    case Json::Kind::String: return "a string";
     default: return nullptr;
   }
 }
 
 double ReadNumber(const Json& value, const json_detail::Where& where) {
-  if (!value.is_number()) json_detail::FailExpected(where, "a number", value);
-  return value.get<double>();
+  if (!value.IsNumber()) json_detail::FailExpected(where, "a number", value);
+  return value.AsDouble();
 }
 
 float ReadUnitNumber(const Json& value, const json_detail::Where& where) {
@@ -93,7 +39,7 @@ float ReadUnitNumber(const Json& value, const json_detail::Where& where) {
 template <std::size_t N>
 std::array<float, N> ReadFloats(const Json& value, const json_detail::Where& where,
                                 std::string_view shape) {
-  if (!value.is_array() || value.size() != N) json_detail::FailExpected(where, shape, value);
+  if (!value.IsArray() || value.Size() != N) json_detail::FailExpected(where, shape, value);
   std::array<float, N> out{};
   for (std::size_t i = 0; i < N; ++i)
     out[i] = json_detail::Read(value[i], {where.file, json_detail::IndexPath(where.path, i)},
@@ -108,22 +54,6 @@ AssetError::AssetError(std::string file, std::string field, std::string problem)
       file_(std::move(file)),
       field_(std::move(field)),
       problem_(std::move(problem)) {}
-
-Json ParseJson(std::string_view text, std::string_view file) {
-  try {
-    return Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& error) {
-    FailParse(text, file, error.byte, error.what());
-  } catch (const Json::out_of_range& error) {
-    // A number beyond double range ("1e400"): the library names the number, not where it is.
-    const std::string what = error.what();
-    const std::size_t open = what.find('\'');
-    const std::size_t close = what.rfind('\'');
-    const std::string_view number =
-        open < close ? std::string_view(what).substr(open + 1, close - open - 1) : "";
-    FailParse(text, file, number.empty() ? 1 : NumberByte(text, number), what);
-  }
-}
 
 namespace json_detail {
 
@@ -142,7 +72,7 @@ std::string IndexPath(std::string_view path, std::size_t index) {
 std::string Describe(const Json& value) {
   if (const char* article = Article(value)) return article;
   // Short values are shown as written, which helps spot "1.5" where a count belongs.
-  return value.dump();
+  return value.Dump();
 }
 
 void Fail(const Where& where, std::string problem) {
@@ -158,19 +88,19 @@ int Read(const Json& value, const Where& where, Tag<int>) {
   constexpr auto kMax = std::numeric_limits<int>::max();
   const std::string range =
       "an integer from " + std::to_string(kMin) + " to " + std::to_string(kMax);
-  if (value.is_number_unsigned()) {
-    const auto number = value.get<std::uint64_t>();
+  if (value.IsUnsigned()) {
+    const auto number = value.AsUnsigned();
     if (number > static_cast<std::uint64_t>(kMax)) FailExpected(where, range, value);
     return static_cast<int>(number);
   }
-  if (value.is_number_integer()) {
-    const auto number = value.get<std::int64_t>();
+  if (value.IsInteger()) {
+    const auto number = value.AsInt();
     if (number < kMin || number > kMax) FailExpected(where, range, value);
     return static_cast<int>(number);
   }
-  if (value.is_number_float()) {
+  if (value.IsFloat()) {
     // "3.0" and "1e3" are whole numbers as a designer means them; "1.5" is not.
-    const double number = value.get<double>();
+    const double number = value.AsDouble();
     if (number != std::floor(number)) FailExpected(where, "an integer", value);
     if (number < kMin || number > kMax) FailExpected(where, range, value);
     return static_cast<int>(number);
@@ -190,13 +120,13 @@ double Read(const Json& value, const Where& where, Tag<double>) {
 }
 
 bool Read(const Json& value, const Where& where, Tag<bool>) {
-  if (!value.is_boolean()) FailExpected(where, "true or false", value);
-  return value.get<bool>();
+  if (!value.IsBool()) FailExpected(where, "true or false", value);
+  return value.AsBool();
 }
 
 std::string Read(const Json& value, const Where& where, Tag<std::string>) {
-  if (!value.is_string()) FailExpected(where, "a string", value);
-  return value.get<std::string>();
+  if (!value.IsString()) FailExpected(where, "a string", value);
+  return value.AsString();
 }
 
 Vec2 Read(const Json& value, const Where& where, Tag<Vec2>) {
@@ -210,10 +140,10 @@ Vec3 Read(const Json& value, const Where& where, Tag<Vec3>) {
 }
 
 Color Read(const Json& value, const Where& where, Tag<Color>) {
-  if (!value.is_array() || (value.size() != 3 && value.size() != 4))
+  if (!value.IsArray() || (value.Size() != 3 && value.Size() != 4))
     FailExpected(where, "[r, g, b] or [r, g, b, a], numbers from 0 to 1", value);
   float c[4] = {1, 1, 1, 1};
-  for (std::size_t i = 0; i < value.size(); ++i)
+  for (std::size_t i = 0; i < value.Size(); ++i)
     c[i] = ReadUnitNumber(value[i], {where.file, IndexPath(where.path, i)});
   return Color{c[0], c[1], c[2], c[3]};
 }
@@ -222,7 +152,7 @@ Color Read(const Json& value, const Where& where, Tag<Color>) {
 
 FieldReader::FieldReader(const Json& object, std::string file, std::string path)
     : object_(&object), file_(std::move(file)), path_(std::move(path)) {
-  if (!object.is_object()) {
+  if (!object.IsObject()) {
     json_detail::FailExpected({file_, path_}, "an object", object);
   }
 }
@@ -230,8 +160,7 @@ FieldReader::FieldReader(const Json& object, std::string file, std::string path)
 bool FieldReader::Has(std::string_view name) const { return Find(name) != nullptr; }
 
 const Json* FieldReader::Find(std::string_view name) const {
-  const auto it = object_->find(name);
-  return it == object_->end() ? nullptr : &*it;
+  return object_->Find(name);
 }
 
 std::string FieldReader::FieldPath(std::string_view name) const {
@@ -252,10 +181,10 @@ std::vector<FieldReader> FieldReader::Objects(std::string_view name) const {
   const Json* value = Find(name);
   if (!value) Fail(name, "missing required field");
   const std::string path = FieldPath(name);
-  if (!value->is_array()) json_detail::FailExpected({file_, path}, "an array", *value);
+  if (!value->IsArray()) json_detail::FailExpected({file_, path}, "an array", *value);
   std::vector<FieldReader> out;
-  out.reserve(value->size());
-  for (std::size_t i = 0; i < value->size(); ++i)
+  out.reserve(value->Size());
+  for (std::size_t i = 0; i < value->Size(); ++i)
     out.emplace_back((*value)[i], file_, json_detail::IndexPath(path, i));
   return out;
 }

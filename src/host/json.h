@@ -3,23 +3,132 @@
 // JSON values for data assets, preferences, traces and scripts, and typed reading of designer
 // records from them. Every wrong or missing field names the file and the field's path, e.g.
 // "assets/waves/map1.json: waves[2].enemies[0].percent: expected a number, got a string".
-#include <nlohmann/json.hpp>
-
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "host/math.h"
 
 namespace host {
 
-using Json = nlohmann::json;
+// Misuse of a Json value by code: reading it as a type it does not hold, or a missing key or
+// index through a const accessor, or dumping text that is not UTF-8.
+class JsonError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One JSON value: null, true/false, a number, a string, an array, or an object whose fields
+// are kept sorted by name (so dumped text has a stable key order). Whole numbers keep whether
+// they were signed or unsigned, and stay apart from floating ones, so 3 and 3.0 dump as written.
+class Json {
+ public:
+  using Array = std::vector<Json>;
+  using Object = std::map<std::string, Json, std::less<>>;
+  enum class Kind { Null, Bool, Int, Unsigned, Float, String, Array, Object };
+
+  Json() = default;
+  Json(std::nullptr_t) {}
+  Json(bool value) : value_(value) {}
+  template <std::integral T>
+    requires(!std::same_as<T, bool>)
+  Json(T value) {
+    if constexpr (std::is_signed_v<T>) {
+      value_ = static_cast<std::int64_t>(value);
+    } else {
+      value_ = static_cast<std::uint64_t>(value);
+    }
+  }
+  template <std::floating_point T>
+  Json(T value) : value_(static_cast<double>(value)) {}
+  Json(const char* text) : value_(std::string(text)) {}
+  Json(std::string text) : value_(std::move(text)) {}
+  Json(std::string_view text) : value_(std::string(text)) {}
+  Json(Array items) : value_(std::move(items)) {}
+  Json(Object fields) : value_(std::move(fields)) {}
+  template <class T>
+    requires(!std::same_as<T, Json> && std::constructible_from<Json, const T&>)
+  Json(const std::vector<T>& items) : value_(Array(items.begin(), items.end())) {}
+  // An object when every item is a [name, value] pair ({{"int", 2}}), an array otherwise
+  // ({1, 2, 3}).
+  Json(std::initializer_list<Json> items);
+
+  Json(const Json&) = default;
+  Json(Json&&) noexcept = default;
+  Json& operator=(const Json&) = default;
+  Json& operator=(Json&&) noexcept = default;
+  // Takes nested values apart without recursion, so a deeply nested document cannot overflow
+  // the stack.
+  ~Json();
+
+  Kind GetKind() const { return static_cast<Kind>(value_.index()); }
+  bool IsNull() const { return GetKind() == Kind::Null; }
+  bool IsBool() const { return GetKind() == Kind::Bool; }
+  // Whole numbers, signed or unsigned.
+  bool IsInteger() const { return GetKind() == Kind::Int || GetKind() == Kind::Unsigned; }
+  // Whole numbers without a sign, as the parser gives 0 and above.
+  bool IsUnsigned() const { return GetKind() == Kind::Unsigned; }
+  bool IsFloat() const { return GetKind() == Kind::Float; }
+  bool IsNumber() const { return IsInteger() || IsFloat(); }
+  bool IsString() const { return GetKind() == Kind::String; }
+  bool IsArray() const { return GetKind() == Kind::Array; }
+  bool IsObject() const { return GetKind() == Kind::Object; }
+
+  // Reading a value as a type it does not hold throws JsonError. Numbers read as any number
+  // type (a float as an integer drops its fraction, as a cast does).
+  bool AsBool() const;
+  std::int64_t AsInt() const;
+  std::uint64_t AsUnsigned() const;
+  double AsDouble() const;
+  const std::string& AsString() const;
+  const Array& AsArray() const;
+  Array& AsArray();
+  const Object& AsObject() const;
+  Object& AsObject();
+
+  // Items of an array or fields of an object; 0 for anything else.
+  std::size_t Size() const;
+  // The field `name` of an object; null when absent or when this is not an object.
+  const Json* Find(std::string_view name) const;
+  bool Contains(std::string_view name) const { return Find(name) != nullptr; }
+
+  // Const access throws JsonError for a missing field or item.
+  const Json& operator[](std::string_view name) const;
+  const Json& operator[](std::size_t index) const;
+  // Writing access makes a null into an object (or array) and adds the field (or nulls up to
+  // the index) when missing.
+  Json& operator[](std::string_view name);
+  Json& operator[](std::size_t index);
+  // Appends to an array; a null becomes one.
+  void PushBack(Json item);
+  // Removes the field; false when it was not there.
+  bool Erase(std::string_view name);
+
+  // How text that is not UTF-8 is dumped.
+  enum class BadText { Throw, Replace };
+  // Compact with a negative indent ({"a":[1,2]}), else one item per line indented by `indent`
+  // spaces. Floats print with enough digits to read back the same double, always with a "." or
+  // an exponent (1.0, 1e+20); not-a-number and infinity print as null.
+  std::string Dump(int indent = -1, BadText badText = BadText::Throw) const;
+
+  // Numbers compare by value across their kinds (2 == 2u == 2.0).
+  friend bool operator==(const Json& a, const Json& b);
+
+ private:
+  std::variant<std::nullptr_t, bool, std::int64_t, std::uint64_t, double, std::string, Array,
+               Object>
+      value_;
+};
 
 // A broken asset. `Field()` is the dotted path with indices ("waves[2].percent"), empty when the
 // problem is the file as a whole (missing, unreadable, bad syntax). what() reads
@@ -41,6 +150,10 @@ class AssetError : public std::runtime_error {
 // Parses JSON text. Bad syntax throws an AssetError naming `file` with "line L, column C: ..."
 // as its problem (column counts characters, not bytes).
 Json ParseJson(std::string_view text, std::string_view file);
+
+// Parses JSON text without throwing: empty on bad syntax or a number beyond double range, with
+// what is wrong in `problem` when given ("parse error at line 1, column 5: ...").
+std::optional<Json> TryParseJson(std::string_view text, std::string* problem = nullptr);
 
 class FieldReader;
 
@@ -80,10 +193,10 @@ Color Read(const Json& value, const Where& where, Tag<Color>);
 
 template <class T>
 std::vector<T> Read(const Json& value, const Where& where, Tag<std::vector<T>>) {
-  if (!value.is_array()) FailExpected(where, "an array", value);
+  if (!value.IsArray()) FailExpected(where, "an array", value);
   std::vector<T> out;
-  out.reserve(value.size());
-  for (std::size_t i = 0; i < value.size(); ++i)
+  out.reserve(value.Size());
+  for (std::size_t i = 0; i < value.Size(); ++i)
     out.push_back(Read(value[i], Where{where.file, IndexPath(where.path, i)}, Tag<T>{}));
   return out;
 }
@@ -92,9 +205,9 @@ std::vector<T> Read(const Json& value, const Where& where, Tag<std::vector<T>>) 
 template <class T>
 std::map<std::string, T> Read(const Json& value, const Where& where,
                               Tag<std::map<std::string, T>>) {
-  if (!value.is_object()) FailExpected(where, "an object", value);
+  if (!value.IsObject()) FailExpected(where, "an object", value);
   std::map<std::string, T> out;
-  for (const auto& [key, item] : value.items())
+  for (const auto& [key, item] : value.AsObject())
     out.emplace(key, Read(item, Where{where.file, ChildPath(where.path, key)}, Tag<T>{}));
   return out;
 }

@@ -98,8 +98,8 @@ void SyncFolder(const fs::path& folder) {
   if (fd.Valid()) ::fsync(fd.Get());
 }
 
-// Floats go out as JSON numbers through double, which nlohmann prints with enough digits to
-// read back the same double, so the float comes back bit for bit. JSON has no inf or nan, so
+// Floats go out as JSON numbers through double, printed with enough digits to read back the
+// same double, so the float comes back bit for bit. JSON has no inf or nan, so
 // those are spelled as strings.
 Json FloatToJson(float value) {
   if (std::isnan(value)) return "nan";
@@ -108,14 +108,14 @@ Json FloatToJson(float value) {
 }
 
 std::optional<float> FloatFromJson(const Json& json) {
-  if (json.is_number()) {
-    const double value = json.get<double>();
+  if (json.IsNumber()) {
+    const double value = json.AsDouble();
     if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max()))
       return std::nullopt;
     return static_cast<float>(value);
   }
-  if (json.is_string()) {
-    const auto& text = json.get_ref<const std::string&>();
+  if (json.IsString()) {
+    const std::string& text = json.AsString();
     if (text == "nan") return std::numeric_limits<float>::quiet_NaN();
     if (text == "inf") return std::numeric_limits<float>::infinity();
     if (text == "-inf") return -std::numeric_limits<float>::infinity();
@@ -124,13 +124,13 @@ std::optional<float> FloatFromJson(const Json& json) {
 }
 
 std::optional<int> IntFromJson(const Json& json) {
-  if (json.is_number_unsigned()) {
-    const auto value = json.get<uint64_t>();
+  if (json.IsUnsigned()) {
+    const auto value = json.AsUnsigned();
     if (value > static_cast<uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
     return static_cast<int>(value);
   }
-  if (json.is_number_integer()) {
-    const auto value = json.get<int64_t>();
+  if (json.IsInteger()) {
+    const auto value = json.AsInt();
     if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
       return std::nullopt;
     return static_cast<int>(value);
@@ -140,7 +140,7 @@ std::optional<int> IntFromJson(const Json& json) {
 
 template <typename Entries>
 std::string Serialize(const Entries& entries) {
-  Json out = Json::object();
+  Json out = Json::Object{};
   for (const auto& [key, value] : entries) {
     if (const int* i = std::get_if<int>(&value)) {
       out[key] = {{"int", *i}};
@@ -153,51 +153,44 @@ std::string Serialize(const Entries& entries) {
   const Json document = {{"version", kFormatVersion}, {"entries", std::move(out)}};
   // Text that is not UTF-8 cannot go into JSON; it is saved with replacement characters rather
   // than failing the whole write.
-  return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  return document.Dump(2, Json::BadText::Replace) + "\n";
 }
 
 // Fills `entries` from the file text, or says what is wrong with it.
 template <typename Entries>
 std::optional<std::string> Parse(const std::string& text, Entries& entries) {
-  Json document;
-  try {
-    document = Json::parse(text);
-  } catch (const Json::exception& error) {  // bad syntax, or a number like 1e400
-    std::string what = error.what();
-    // Drop the library's "[json.exception.parse_error.101] " tag.
-    if (const auto end = what.find("] "); what.starts_with("[") && end != std::string::npos)
-      what.erase(0, end + 2);
-    return "not JSON: " + what;
-  }
-  if (!document.is_object()) return std::string("the top level is not an object");
-  const auto version = document.find("version");
-  if (version == document.end() || !version->is_number_integer())
+  std::string problem;
+  const std::optional<Json> parsed = TryParseJson(text, &problem);
+  if (!parsed) return "not JSON: " + problem;  // bad syntax, or a number like 1e400
+  const Json& document = *parsed;
+  if (!document.IsObject()) return std::string("the top level is not an object");
+  const Json* version = document.Find("version");
+  if (!version || !version->IsInteger())
     return std::string("\"version\" is missing or not an integer");
   if (*version != kFormatVersion)
-    return "unsupported version " + version->dump() + " (expected " +
+    return "unsupported version " + version->Dump() + " (expected " +
            std::to_string(kFormatVersion) + ")";
-  const auto list = document.find("entries");
-  if (list == document.end() || !list->is_object())
+  const Json* list = document.Find("entries");
+  if (!list || !list->IsObject())
     return std::string("\"entries\" is missing or not an object");
 
   Entries loaded;
-  for (const auto& [key, entry] : list->items()) {
+  for (const auto& [key, entry] : list->AsObject()) {
     const std::string where = "entry \"" + key + "\"";
-    if (!entry.is_object() || entry.size() != 1)
+    if (!entry.IsObject() || entry.Size() != 1)
       return where + " is not an object with exactly one of \"int\", \"float\", \"string\"";
-    const std::string& type = entry.begin().key();
-    const Json& value = entry.begin().value();
+    const auto& [type, value] = *entry.AsObject().begin();
     if (type == "int") {
       const auto parsed = IntFromJson(value);
-      if (!parsed) return where + " holds " + value.dump() + ", which is not an int";
+      if (!parsed) return where + " holds " + value.Dump() + ", which is not an int";
       loaded.emplace(key, *parsed);
     } else if (type == "float") {
       const auto parsed = FloatFromJson(value);
-      if (!parsed) return where + " holds " + value.dump() + ", which is not a float";
+      if (!parsed) return where + " holds " + value.Dump() + ", which is not a float";
       loaded.emplace(key, *parsed);
     } else if (type == "string") {
-      if (!value.is_string()) return where + " holds " + value.dump() + ", which is not a string";
-      loaded.emplace(key, value.template get<std::string>());
+      if (!value.IsString()) return where + " holds " + value.Dump() + ", which is not a string";
+      loaded.emplace(key, value.AsString());
     } else {
       return where + " has unknown type \"" + type + "\"";
     }

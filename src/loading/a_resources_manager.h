@@ -27,8 +27,6 @@ template <class T>
 std::string TypeName() {
   if constexpr (std::is_same_v<T, std::string>) {
     return "string";
-  } else if constexpr (std::is_same_v<T, host::Json>) {
-    return "Json";
   } else {
     const std::string name = host::TypeName<T>();
     const std::size_t colons = name.rfind("::");

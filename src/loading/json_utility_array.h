@@ -31,20 +31,20 @@ class JsonUtilityArray {
       return object.data;
     } catch (const host::AssetError& error) {
       host::Log::Error(error.what());
-    } catch (const host::Json::exception& error) {
+    } catch (const host::JsonError& error) {
       host::Log::Error(std::string("JSON array: ") + error.what());
     }
     return {};
   }
 
-  // T is anything nlohmann json can write. The compact writer puts exactly {"data": before the
+  // T is anything a host::Json can be made from. The compact writer puts exactly {"data": before the
   // array and } after it, which is what gets cut off.
   template <class T>
   static std::string ToJson(const std::vector<T>& data) {
     ObjectJson<T> object{data};
-    host::Json document = host::Json::object();
+    host::Json document = host::Json::Object{};
     document["data"] = object.data;
-    const std::string text = document.dump();
+    const std::string text = document.Dump();
     return text.substr(8, text.size() - 9);
   }
 };

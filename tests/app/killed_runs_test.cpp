@@ -69,17 +69,19 @@ int LevelOnDisk(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
-  const host::Json document = host::Json::parse(text.str(), nullptr, false);
-  EXPECT_FALSE(document.is_discarded()) << "not JSON:\n" << text.str();
-  if (document.is_discarded()) return -1;
-  EXPECT_EQ(document.value("version", 0), 1) << text.str();
-  const auto entries = document.find("entries");
-  EXPECT_TRUE(entries != document.end() && entries->is_object()) << text.str();
-  if (entries == document.end() || !entries->is_object()) return -1;
-  const auto level = entries->find("LEVEL1");
-  if (level == entries->end()) return 1;
-  EXPECT_TRUE(level->is_object() && level->contains("int")) << text.str();
-  return level->value("int", -1);
+  const std::optional<host::Json> document = host::TryParseJson(text.str());
+  EXPECT_TRUE(document) << "not JSON:\n" << text.str();
+  if (!document) return -1;
+  const host::Json* version = document->Find("version");
+  EXPECT_TRUE(version && *version == 1) << text.str();
+  const host::Json* entries = document->Find("entries");
+  EXPECT_TRUE(entries && entries->IsObject()) << text.str();
+  if (!entries || !entries->IsObject()) return -1;
+  const host::Json* level = entries->Find("LEVEL1");
+  if (!level) return 1;
+  const host::Json* stored = level->Find("int");
+  EXPECT_TRUE(stored && stored->IsInteger()) << text.str();
+  return stored && stored->IsInteger() ? static_cast<int>(stored->AsInt()) : -1;
 }
 
 void SleepMicroseconds(long microseconds) {

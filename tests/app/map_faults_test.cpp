@@ -53,10 +53,9 @@ struct AssetCopy {
     std::ofstream(root / path, std::ios::trunc) << text;
   }
   void Edit(const std::string& path, const std::function<void(host::Json&)>& change) {
-    std::ifstream in(root / path);
-    host::Json document = host::Json::parse(in);
+    host::Json document = *host::Assets(root).LoadJson(path);
     change(document);
-    Write(path, document.dump(2));
+    Write(path, document.Dump(2));
   }
 };
 
@@ -181,7 +180,7 @@ TEST(MapFaults, AMapWhoseSpawnerCannotReachTheCrystalIsRefusedAtStart) {
           host::Json{{"center", {1.8, 1.5, 44}}, {"size", {0.6, 3, 5.6}}},
           host::Json{{"center", {7.2, 1.5, 44}}, {"size", {0.6, 3, 5.6}}},
           host::Json{{"center", {4.5, 1.5, 46.5}}, {"size", {6, 3, 0.6}}}})
-      map["obstacles"].push_back(wall);
+      map["obstacles"].PushBack(wall);
   });
   host::LogCapture log;
   SessionRun run(assets, {});

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -53,13 +52,13 @@ TEST_F(ShippedKinds, ThreeKindsWithTheirFilesNumbers) {
     SCOPED_TRACE(kind.file);
     const host::Json& json = *assets.LoadJson(kind.file);
     const EnemyData& data = *kind.data;
-    EXPECT_EQ(data.health, json["health"].get<int>());
-    EXPECT_EQ(data.damages, json["damages"].get<int>());
-    EXPECT_FLOAT_EQ(data.attackRange, json["attackRange"].get<float>());
-    EXPECT_FLOAT_EQ(data.attackSpeed, json["attackSpeed"].get<float>());
-    EXPECT_FLOAT_EQ(data.aggroRange, json["aggroRange"].get<float>());
-    EXPECT_FLOAT_EQ(data.deaggroRange, json["deaggroRange"].get<float>());
-    EXPECT_FLOAT_EQ(data.deaggroTimer, json["deaggroTimer"].get<float>());
+    EXPECT_EQ(data.health, json["health"].AsInt());
+    EXPECT_EQ(data.damages, json["damages"].AsInt());
+    EXPECT_FLOAT_EQ(data.attackRange, json["attackRange"].AsDouble());
+    EXPECT_FLOAT_EQ(data.attackSpeed, json["attackSpeed"].AsDouble());
+    EXPECT_FLOAT_EQ(data.aggroRange, json["aggroRange"].AsDouble());
+    EXPECT_FLOAT_EQ(data.deaggroRange, json["deaggroRange"].AsDouble());
+    EXPECT_FLOAT_EQ(data.deaggroTimer, json["deaggroTimer"].AsDouble());
     ASSERT_TRUE(kind.animator && kind.states);
     EXPECT_EQ(kind.states->states, (std::vector<std::string>{"ETarget", "EAttack", "EDeath",
                                                              "EReceiveDamage", "EIdle"}));
@@ -99,12 +98,12 @@ TEST_F(ShippedKinds, TemplateWiresEveryPartWithTheKindsValues) {
     EXPECT_EQ(enemy->agent(), agent);
     EXPECT_EQ(fx->enemy(), enemy);
 
-    EXPECT_FLOAT_EQ(agent->speed, agentJson["speed"].get<float>());
-    EXPECT_FLOAT_EQ(agent->acceleration, agentJson["acceleration"].get<float>());
-    EXPECT_FLOAT_EQ(agent->angularSpeed, agentJson["angularSpeed"].get<float>());
-    EXPECT_FLOAT_EQ(agent->radius, agentJson["radius"].get<float>());
-    EXPECT_FLOAT_EQ(agent->height, agentJson["height"].get<float>());
-    EXPECT_EQ(agent->areaMask, agentJson["areaMask"].get<int>());
+    EXPECT_FLOAT_EQ(agent->speed, agentJson["speed"].AsDouble());
+    EXPECT_FLOAT_EQ(agent->acceleration, agentJson["acceleration"].AsDouble());
+    EXPECT_FLOAT_EQ(agent->angularSpeed, agentJson["angularSpeed"].AsDouble());
+    EXPECT_FLOAT_EQ(agent->radius, agentJson["radius"].AsDouble());
+    EXPECT_FLOAT_EQ(agent->height, agentJson["height"].AsDouble());
+    EXPECT_EQ(agent->areaMask, agentJson["areaMask"].AsInt());
 
     EXPECT_FLOAT_EQ(collider->Radius(), look.colliderRadius);
     EXPECT_FLOAT_EQ(collider->Height(), look.colliderHeight);
@@ -281,10 +280,9 @@ class BrokenKind : public ::testing::Test {
     const fs::path shipped = host::Assets::DefaultRoot();
     fs::create_directories(root_ / "enemies");
     folder_.CopyShipped({"animators", "states"});
-    std::ifstream in(shipped / "enemies" / "grunt.json");
-    grunt_ = host::Json::parse(in);
+    grunt_ = *host::Assets(shipped).LoadJson("enemies/grunt.json");
   }
-  void Write(const fs::path& path, const host::Json& json) { folder_.Write(path, json.dump(2)); }
+  void Write(const fs::path& path, const host::Json& json) { folder_.Write(path, json.Dump(2)); }
 
   testing_support::AssetFolder folder_{"shardkeep_enemies"};
   const fs::path root_ = folder_.Root();
@@ -299,11 +297,11 @@ struct BreakCase {
 
 TEST_F(BrokenKind, ErrorsNameTheFileAndTheField) {
   const BreakCase cases[] = {
-      {"no health", [](host::Json& j) { j.erase("health"); }, "health"},
+      {"no health", [](host::Json& j) { j.Erase("health"); }, "health"},
       {"ranges the wrong way round", [](host::Json& j) { j["deaggroRange"] = 4; }, "deaggroRange"},
       {"nameless", [](host::Json& j) { j["name"] = ""; }, "name"},
       {"a standing agent", [](host::Json& j) { j["agent"]["speed"] = 0; }, "agent.speed"},
-      {"no agent", [](host::Json& j) { j.erase("agent"); }, "agent"},
+      {"no agent", [](host::Json& j) { j.Erase("agent"); }, "agent"},
       {"an unknown body", [](host::Json& j) { j["look"]["model"] = "dragon"; }, "look.model"},
       {"a capsule shorter than its caps",
        [](host::Json& j) { j["look"]["collider"]["height"] = 0.5; }, "look.collider.height"},
@@ -326,31 +324,30 @@ TEST_F(BrokenKind, ErrorsNameTheFileAndTheField) {
 }
 
 TEST_F(BrokenKind, AnAnimatorWithoutTheEnemysParametersOrRelayIsRefused) {
-  host::Json controller;
-  {
-    std::ifstream in(root_ / "animators" / "enemy_grunt.json");
-    controller = host::Json::parse(in);
-  }
+  const host::Json controller = *host::Assets(root_).LoadJson("animators/enemy_grunt.json");
   const std::pair<const char*, std::function<void(host::Json&)>> cases[] = {
       {"no Death parameter",
        [](host::Json& c) {
-         auto& params = c["parameters"];
+         auto& params = c["parameters"].AsArray();
          for (auto it = params.begin(); it != params.end(); ++it)
            if ((*it)["name"] == "Death") {
              params.erase(it);
              break;
            }
-         auto& transitions = c["transitions"];
+         auto& transitions = c["transitions"].AsArray();
          for (auto it = transitions.begin(); it != transitions.end();) {
-           if (it->dump().find("\"Death\"") != std::string::npos)
+           if (it->Dump().find("\"Death\"") != std::string::npos)
              it = transitions.erase(it);
            else
              ++it;
          }
        }},
       {"no End event", [](host::Json& c) {
-         for (auto& state : c["states"])
-           if (state["name"] == "Attack") state["events"].erase(2);
+         for (auto& state : c["states"].AsArray())
+           if (state["name"] == "Attack") {
+             auto& events = state["events"].AsArray();
+             events.erase(events.begin() + 2);
+           }
        }},
   };
   for (const auto& [what, spoil] : cases) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -60,14 +59,14 @@ TEST_F(ShippedHero, TheFilesNumbersReachTheHero) {
   const host::Json& json = *assets.LoadJson(hero.file);
   host::SceneObject& root = Make();
   Character& c = *root.Get<Character>();
-  EXPECT_EQ(c.maxHealth(), json["maxHealth"].get<int>());
+  EXPECT_EQ(c.maxHealth(), json["maxHealth"].AsInt());
   const std::pair<float, const char*> tuning[] = {
       {c._moveSpeed, "moveSpeed"},       {c._rotateSpeed, "rotateSpeed"},
       {c._jumpForce, "jumpForce"},       {c._jumpTime, "jumpTime"},
       {c._fallTime, "fallTime"},         {c._dashTime, "dashTime"},
       {c._dashCooldown, "dashCooldown"}, {c._dashForce, "dashForce"},
       {c._ultiTime, "ultiTime"},         {c._ultiCooldown, "ultiCooldown"}};
-  for (const auto& [value, name] : tuning) EXPECT_FLOAT_EQ(value, json[name].get<float>()) << name;
+  for (const auto& [value, name] : tuning) EXPECT_FLOAT_EQ(value, json[name].AsDouble()) << name;
 
   const std::pair<const host::Curve*, const char*> curves[] = {
       {&c._jumpCurve, "jumpCurve"}, {&c._fallCurve, "fallCurve"}, {&c._dashCurve, "dashCurve"}};
@@ -286,12 +285,11 @@ class BrokenHero : public ::testing::Test {
     const fs::path shipped = host::Assets::DefaultRoot();
     fs::create_directories(root_ / "hero");
     folder_.CopyShipped({"animators"});
-    std::ifstream in(shipped / "hero" / "hero.json");
-    hero_ = host::Json::parse(in);
-    std::ifstream controllerIn(shipped / "animators" / "hero.json");
-    controller_ = host::Json::parse(controllerIn);
+    host::Assets assets(shipped);
+    hero_ = *assets.LoadJson("hero/hero.json");
+    controller_ = *assets.LoadJson("animators/hero.json");
   }
-  void Write(const fs::path& path, const host::Json& json) { folder_.Write(path, json.dump(2)); }
+  void Write(const fs::path& path, const host::Json& json) { folder_.Write(path, json.Dump(2)); }
   // The field the load blames, or "loaded".
   std::string Blamed() {
     host::Assets assets(root_);
@@ -319,7 +317,7 @@ TEST_F(BrokenHero, ErrorsNameTheFileAndTheField) {
   const Case cases[] = {
       {"as shipped", [](host::Json&) {}, "loaded"},
       {"a standing hero", [](host::Json& j) { j["moveSpeed"] = 0; }, "moveSpeed"},
-      {"no jump curve", [](host::Json& j) { j.erase("jumpCurve"); }, "jumpCurve"},
+      {"no jump curve", [](host::Json& j) { j.Erase("jumpCurve"); }, "jumpCurve"},
       {"a jump that never comes down",
        [](host::Json& j) { j["jumpCurve"] = {{"keys", {{0, 1}, {1, 0.5}}}}; }, "jumpCurve"},
       {"a bad wrap", [](host::Json& j) { j["dashCurve"]["postWrap"] = "bounce"; },
@@ -329,9 +327,9 @@ TEST_F(BrokenHero, ErrorsNameTheFileAndTheField) {
       {"no health", [](host::Json& j) { j["maxHealth"] = 0; }, "maxHealth"},
       {"a guide without spacing", [](host::Json& j) { j["guide"]["distanceDot"] = 0; },
        "guide.distanceDot"},
-      {"no ground for towers", [](host::Json& j) { j["placer"]["ground"] = host::Json::array(); },
+      {"no ground for towers", [](host::Json& j) { j["placer"]["ground"] = host::Json::Array{}; },
        "placer.ground"},
-      {"no death effect", [](host::Json& j) { j["fx"].erase("death"); }, "fx.death"},
+      {"no death effect", [](host::Json& j) { j["fx"].Erase("death"); }, "fx.death"},
       {"a missing animator", [](host::Json& j) { j["animator"] = "animators/none.json"; },
        "animator"},
   };
@@ -348,27 +346,27 @@ TEST_F(BrokenHero, AnAnimatorWithoutTheHerosParametersOrSwordEventsIsRefused) {
   Write("hero/hero.json", hero_);
   const std::pair<const char*, std::function<void(host::Json&)>> cases[] = {
       {"the speed under another name", [](host::Json& j) {
-         for (auto& p : j["parameters"])
+         for (auto& p : j["parameters"].AsArray())
            if (p["name"] == "Run") p["name"] = "Speed";
-         for (auto& t : j["transitions"])
-           if (t.contains("when"))
-             for (auto& w : t["when"])
+         for (auto& t : j["transitions"].AsArray())
+           if (t.Contains("when"))
+             for (auto& w : t["when"].AsArray())
                if (w["param"] == "Run") w["param"] = "Speed";
        }},
       {"no ultimate end", [](host::Json& j) {
-         auto& params = j["parameters"];
+         auto& params = j["parameters"].AsArray();
          for (auto it = params.begin(); it != params.end(); ++it)
            if ((*it)["name"] == "UltiEnd") {
              params.erase(it);
              break;
            }
-         auto& transitions = j["transitions"];
+         auto& transitions = j["transitions"].AsArray();
          for (auto it = transitions.begin(); it != transitions.end();)
-           it = it->dump().find("UltiEnd") != std::string::npos ? transitions.erase(it) : it + 1;
+           it = it->Dump().find("UltiEnd") != std::string::npos ? transitions.erase(it) : it + 1;
        }},
       {"no sword events", [](host::Json& j) {
-         for (auto& s : j["states"])
-           if (s.contains("events")) s.erase("events");
+         for (auto& s : j["states"].AsArray())
+           if (s.Contains("events")) s.Erase("events");
        }},
   };
   for (const auto& [what, spoil] : cases) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -304,8 +303,7 @@ class BrokenHome : public ::testing::Test {
     ASSERT_TRUE(folder_.Ok());
     const fs::path shipped = host::Assets::DefaultRoot();
     folder_.CopyShipped({"ui", "animators"});
-    std::ifstream in(shipped / "ui" / "home.json");
-    home_ = host::Json::parse(in);
+    home_ = *host::Assets(shipped).LoadJson("ui/home.json");
   }
   void Write(const fs::path& path, const std::string& text) { folder_.Write(path, text); }
   // The file and the field the load blames, or "loaded".
@@ -336,7 +334,7 @@ TEST_F(BrokenHome, ErrorsNameTheFileAndTheField) {
   };
   const Case cases[] = {
       {"as shipped", [](host::Json&) {}, "loaded"},
-      {"no play button", [](host::Json& j) { j["home"].erase("play"); }, "ui/home.json: home.play"},
+      {"no play button", [](host::Json& j) { j["home"].Erase("play"); }, "ui/home.json: home.play"},
       {"an attack button off the screen",
        [](host::Json& j) { j["battle"]["attack"]["position"] = {200, 440}; },
        "ui/home.json: battle.attack"},
@@ -354,7 +352,7 @@ TEST_F(BrokenHome, ErrorsNameTheFileAndTheField) {
       {"a colour by name", [](host::Json& j) { j["hud"]["pause"]["color"] = "grey"; },
        "ui/home.json: hud.pause.color"},
       {"a dash without its cooldown fill",
-       [](host::Json& j) { j["battle"]["dash"].erase("fillColor"); },
+       [](host::Json& j) { j["battle"]["dash"].Erase("fillColor"); },
        "ui/home.json: battle.dash.fillColor"},
       {"an unknown alignment", [](host::Json& j) { j["hud"]["coins"]["align"] = "middle"; },
        "ui/home.json: hud.coins.align"},
@@ -371,7 +369,7 @@ TEST_F(BrokenHome, ErrorsNameTheFileAndTheField) {
   for (const Case& c : cases) {
     host::Json home = home_;
     c.spoil(home);
-    Write("ui/home.json", home.dump(2));
+    Write("ui/home.json", home.Dump(2));
     Write("animators/battle_ui.json", c.controller ? c.controller : shippedController);
     EXPECT_EQ(Blamed(), c.blamed) << c.what;
   }

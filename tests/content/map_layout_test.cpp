@@ -35,9 +35,9 @@ TEST(MapLayoutFile, ABrokenLayoutNamesTheFileAndTheField) {
   const HeroAssets hero = LoadHero(assets);
   const Json shipped = *assets.LoadJson("maps/Map1.json");
   const BrokenCase cases[] = {
-      {"no ground", [](Json& j) { j["ground"] = Json::array(); }, "ground"},
+      {"no ground", [](Json& j) { j["ground"] = Json::Array{}; }, "ground"},
       {"flat ground", [](Json& j) { j["ground"][0]["size"] = {12, 0, 42}; }, "ground[0].size"},
-      {"spawner without position", [](Json& j) { j["spawners"][0].erase("position"); },
+      {"spawner without position", [](Json& j) { j["spawners"][0].Erase("position"); },
        "spawners[0].position"},
       {"spawner in the air", [](Json& j) { j["spawners"][0]["position"] = {0, 4, 34}; },
        "spawners[0].position"},
@@ -57,21 +57,22 @@ TEST(MapLayoutFile, ABrokenLayoutNamesTheFileAndTheField) {
        "waveSet.waves[1].enemies[1].prefabTag"},
       {"pool entry no wave uses",
        [](Json& j) {
-         j["waveSet"]["waves"] = Json::parse(
-             R"([{"enemies": [{"prefabTag": "Grunt", "min": 0, "max": 100}], "amount": 3}])");
+         j["waveSet"]["waves"] = host::ParseJson(
+             R"([{"enemies": [{"prefabTag": "Grunt", "min": 0, "max": 100}], "amount": 3}])",
+             "waves");
        },
        "pool[1].enemy"},
       {"rolls no table covers",
        [](Json& j) { j["waveSet"]["waves"][1]["enemies"][1]["min"] = 70; },
        "waveSet.waves[1].enemies"},
-      {"no waves", [](Json& j) { j["waveSet"]["waves"] = Json::array(); }, "waveSet.waves"},
+      {"no waves", [](Json& j) { j["waveSet"]["waves"] = Json::Array{}; }, "waveSet.waves"},
       {"build spot off the ground", [](Json& j) { j["buildSpots"][0] = {30, 0, 19}; },
        "buildSpots[0]"},
       {"build spot in a wall", [](Json& j) { j["buildSpots"][3] = {-1.75, 0, 25}; },
        "buildSpots[3]"},
       {"build spot under a ledge",
        [](Json& j) {
-         j["ground"].push_back(Json::parse(R"({"center": [-3.5, 0.5, 19], "size": [4, 1, 4]})"));
+         j["ground"].PushBack({{"center", {-3.5, 0.5, 19}}, {"size", {4, 1, 4}}});
        },
        "buildSpots[0]"},
       {"crystal without health", [](Json& j) { j["crystal"]["maxHealth"] = 0; },

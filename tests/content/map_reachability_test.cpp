@@ -51,7 +51,7 @@ TEST(MapReachability, ASpawnerWithNoWayToTheCrystalIsNamed) {
       // A wall across Map1's whole road, between its one gate and the crystal.
       {"walled off", "Map1",
        [](Json& j) {
-         j["obstacles"].push_back({{"center", {0, 1.5, 32.3}}, {"size", {14, 3, 0.6}}});
+         j["obstacles"].PushBack({{"center", {0, 1.5, 32.3}}, {"size", {14, 3, 0.6}}});
        },
        {0}},
       // Map2's second gate alone behind a wall ring; the first still walks in.
@@ -61,13 +61,13 @@ TEST(MapReachability, ASpawnerWithNoWayToTheCrystalIsNamed) {
                                   Json{{"center", {1.8, 1.5, 44}}, {"size", {0.6, 3, 5.6}}},
                                   Json{{"center", {7.2, 1.5, 44}}, {"size", {0.6, 3, 5.6}}},
                                   Json{{"center", {4.5, 1.5, 46.5}}, {"size", {6, 3, 0.6}}}})
-           j["obstacles"].push_back(wall);
+           j["obstacles"].PushBack(wall);
        },
        {1}},
       // Ground of its own away from the road, which the file does not mark as unreachable.
       {"on an island", "Map2",
        [](Json& j) {
-         j["ground"].push_back({{"center", {20, -0.5, 40}}, {"size", {6, 1, 6}}});
+         j["ground"].PushBack({{"center", {20, -0.5, 40}}, {"size", {6, 1, 6}}});
          j["spawners"][0]["position"] = {20, 0, 40};
        },
        {0}},

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 
@@ -31,10 +30,10 @@ class RefusedContent : public ::testing::Test {
   }
   // Rewrites one file of the copy; a file not there yet starts as an empty object.
   void Spoil(const std::string& path, const std::function<void(Json&)>& spoil) {
-    Json json = Json::object();
-    if (std::ifstream in(root_ / path); in) json = Json::parse(in);
+    Json json = Json::Object{};
+    if (fs::exists(root_ / path)) json = *host::Assets(root_).LoadJson(path);
     spoil(json);
-    folder_.Write(path, json.dump(2));
+    folder_.Write(path, json.Dump(2));
   }
 
   testing_support::AssetFolder folder_{"shardkeep_refused"};
@@ -75,22 +74,22 @@ TEST_F(RefusedContent, EachNamesTheFileAndTheField) {
        "states: states/enemy.json does not list EReceiveDamage"},
       {"an enemy state twice", "states/enemy.json",
        [&](Json& j) {
-         j["states"] = Json::parse(kAllEnemy);
-         j["states"].push_back("EAttack");
+         j["states"] = host::ParseJson(kAllEnemy, "states");
+         j["states"].PushBack("EAttack");
        },
        kGrunt, "states/enemy.json",
        "states[5]: \"EAttack\" is listed twice (first as states[1]): a brain keeps one state of "
        "each name"},
       {"an enemy state that does not exist", "states/enemy.json",
        [&](Json& j) {
-         j["states"] = Json::parse(kAllEnemy);
+         j["states"] = host::ParseJson(kAllEnemy, "states");
          j["states"][4] = "EFly";
        },
        kGrunt, "states/enemy.json", "states[4]: \"EFly\" is no enemy state"},
       {"a tower's state in an enemy's list", "states/enemy.json",
        [&](Json& j) {
-         j["states"] = Json::parse(kAllEnemy);
-         j["states"].push_back("TIdle");
+         j["states"] = host::ParseJson(kAllEnemy, "states");
+         j["states"].PushBack("TIdle");
        },
        kGrunt, "states/enemy.json", "states[5]: \"TIdle\" is no enemy state"},
       {"a tower state twice", "states/tower.json",
@@ -110,10 +109,10 @@ TEST_F(RefusedContent, EachNamesTheFileAndTheField) {
        [](Json& j) { j["innerRange"] = 200; }, kMortar, "towers/mortar.json",
        "innerRange: must be below range (144), got 200: the tower would never shoot"},
       {"a map without waves", "maps/Map1.json",
-       [](Json& j) { j["waveSet"]["waves"] = Json::array(); }, kMap1, "maps/Map1.json",
+       [](Json& j) { j["waveSet"]["waves"] = Json::Array{}; }, kMap1, "maps/Map1.json",
        "waveSet.waves: needs at least one wave: the level could never be won"},
       {"a wave set without waves", "waves/empty.json",
-       [](Json& j) { j["waves"] = Json::array(); },
+       [](Json& j) { j["waves"] = Json::Array{}; },
        [](host::Assets& assets) { assets.Load<WaveSet>("waves/empty.json"); },
        "waves/empty.json", "waves: needs at least one wave: the level could never be won"},
       // A map is refused by the first of its pool's kinds that uses the list.

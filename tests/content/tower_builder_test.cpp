@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,13 +58,13 @@ TEST_F(ShippedTowers, ThreeKindsWithTheirFilesNumbers) {
     SCOPED_TRACE(kind.file);
     const host::Json& json = *assets.LoadJson(kind.file);
     const TowerData& data = *kind.data;
-    EXPECT_EQ(data.cost, json["cost"].get<int>());
-    EXPECT_EQ(data.health, json["health"].get<int>());
-    EXPECT_EQ(data.damages, json["damages"].get<int>());
-    EXPECT_FLOAT_EQ(data.range, json["range"].get<float>());
-    EXPECT_FLOAT_EQ(data.innerRange, json["innerRange"].get<float>());
-    EXPECT_FLOAT_EQ(data.attackSpeed, json["attackSpeed"].get<float>());
-    EXPECT_EQ(data.nameG, json["nameG"].get<std::string>());
+    EXPECT_EQ(data.cost, json["cost"].AsInt());
+    EXPECT_EQ(data.health, json["health"].AsInt());
+    EXPECT_EQ(data.damages, json["damages"].AsInt());
+    EXPECT_FLOAT_EQ(data.range, json["range"].AsDouble());
+    EXPECT_FLOAT_EQ(data.innerRange, json["innerRange"].AsDouble());
+    EXPECT_FLOAT_EQ(data.attackSpeed, json["attackSpeed"].AsDouble());
+    EXPECT_EQ(data.nameG, json["nameG"].AsString());
     EXPECT_EQ(kind.states->states,
               (std::vector<std::string>{"TIdle", "TTargeting", "TAttack", "TDeath"}));
     // The next shot is freed only after the clip has had time to finish.
@@ -272,10 +271,9 @@ class BrokenTower : public ::testing::Test {
     const fs::path shipped = host::Assets::DefaultRoot();
     fs::create_directories(root_ / "towers");
     folder_.CopyShipped({"animators", "states", "projectiles", "ui"});
-    std::ifstream in(shipped / "towers" / "mortar.json");
-    mortar_ = host::Json::parse(in);
+    mortar_ = *host::Assets(shipped).LoadJson("towers/mortar.json");
   }
-  void Write(const fs::path& path, const host::Json& json) { folder_.Write(path, json.dump(2)); }
+  void Write(const fs::path& path, const host::Json& json) { folder_.Write(path, json.Dump(2)); }
 
   // Loads towers/bad.json and expects an error naming `file` and `field`.
   void ExpectRefused(const char* file, const char* field) {
@@ -299,7 +297,7 @@ struct BreakCase {
 TEST_F(BrokenTower, ErrorsNameTheFileAndTheField) {
   const char* bad = "towers/bad.json";
   const BreakCase cases[] = {
-      {"nameless", [](host::Json& j) { j.erase("name"); }, bad, "name"},
+      {"nameless", [](host::Json& j) { j.Erase("name"); }, bad, "name"},
       {"no reach", [](host::Json& j) { j["range"] = 0; }, bad, "range"},
       {"no pause between shots", [](host::Json& j) { j["attackSpeed"] = 0; }, bad, "attackSpeed"},
       {"an unknown body", [](host::Json& j) { j["look"]["model"] = "catapult"; }, bad,
@@ -328,12 +326,8 @@ TEST_F(BrokenTower, ErrorsNameTheFileAndTheField) {
 }
 
 TEST_F(BrokenTower, AnAnimatorThatNeverShootsIsRefused) {
-  host::Json controller;
-  {
-    std::ifstream in(root_ / "animators" / "tower_mortar.json");
-    controller = host::Json::parse(in);
-  }
-  controller["states"][1].erase("events");
+  host::Json controller = *host::Assets(root_).LoadJson("animators/tower_mortar.json");
+  controller["states"][1].Erase("events");
   Write("animators/spoilt.json", controller);
   mortar_["animator"] = "animators/spoilt.json";
   Write("towers/bad.json", mortar_);
@@ -341,11 +335,7 @@ TEST_F(BrokenTower, AnAnimatorThatNeverShootsIsRefused) {
 }
 
 TEST_F(BrokenTower, ABrokenProjectileIsBlamedOnItsOwnFile) {
-  host::Json shell;
-  {
-    std::ifstream in(root_ / "projectiles" / "shell.json");
-    shell = host::Json::parse(in);
-  }
+  host::Json shell = *host::Assets(root_).LoadJson("projectiles/shell.json");
   shell["speed"] = 0;  // a mortar's flight time is divided by it
   Write("projectiles/shell.json", shell);
   Write("towers/bad.json", mortar_);

@@ -6,6 +6,7 @@
 // element, and what ToJson writes from it reads back the same.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,12 +26,12 @@ using shardkeep::JsonUtilityArray;
 // The number of items the text holds, read apart from the reader under test; -1 when it is not
 // an array at all.
 long ItemCount(std::string_view text) {
-  const host::Json document = host::Json::parse("{\"data\":" + std::string(text) + "}", nullptr,
-                                                false);
-  if (document.is_discarded() || !document.is_object()) return -1;
-  const auto data = document.find("data");
-  if (data == document.end() || !data->is_array()) return -1;
-  return static_cast<long>(data->size());
+  const std::optional<host::Json> document =
+      host::TryParseJson("{\"data\":" + std::string(text) + "}");
+  if (!document || !document->IsObject()) return -1;
+  const host::Json* data = document->Find("data");
+  if (!data || !data->IsArray()) return -1;
+  return static_cast<long>(data->Size());
 }
 
 template <class T>

@@ -25,23 +25,23 @@ bool SameFloat(float a, float b) {
 
 // The entries as the file states them, to hold the store to.
 void RequireHolds(const host::Prefs& prefs, const host::Json& entries) {
-  for (const auto& [key, entry] : entries.items()) {
+  for (const auto& [key, entry] : entries.AsObject()) {
     Require(prefs.HasKey(key), "an accepted entry that the store lost");
-    const std::string& type = entry.begin().key();
-    const host::Json& value = entry.begin().value();
+    const auto& [type, value] = *entry.AsObject().begin();
     if (type == "int") {
-      Require(prefs.GetInt(key, 7) == value.get<int>() && prefs.GetInt(key, 8) == value.get<int>(),
+      const int number = static_cast<int>(value.AsInt());
+      Require(prefs.GetInt(key, 7) == number && prefs.GetInt(key, 8) == number,
               "an int entry read back wrong");
     } else if (type == "string") {
-      Require(prefs.GetString(key, "\x01") == value.get<std::string>(),
+      Require(prefs.GetString(key, "\x01") == value.AsString(),
               "a string entry read back wrong");
     } else {
       const float got = prefs.GetFloat(key, 7);
-      if (value.is_number()) {
-        Require(SameFloat(got, static_cast<float>(value.get<double>())),
+      if (value.IsNumber()) {
+        Require(SameFloat(got, static_cast<float>(value.AsDouble())),
                 "a float entry read back wrong");
       } else {
-        const std::string& text = value.get_ref<const std::string&>();
+        const std::string& text = value.AsString();
         const bool same = text == "nan" ? std::isnan(got)
                                         : SameFloat(got, text == "inf" ? INFINITY : -INFINITY);
         Require(same, "a float entry spelled as a word read back wrong");
@@ -78,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Accepted: the file is left as it was, and says what the store now holds.
   Require(ReadFile(file) == bytes, "an accepted file that was rewritten on reading");
-  const host::Json document = host::Json::parse(bytes);
-  const host::Json& entries = document.at("entries");
+  const host::Json document = host::ParseJson(bytes, file.string());
+  const host::Json& entries = document["entries"];
   RequireHolds(prefs, entries);
   Require(prefs.Save(), "an accepted store that could not save");
   host::Prefs again(file);

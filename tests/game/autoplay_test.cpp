@@ -192,8 +192,8 @@ TEST(Autoplay, TwoRunsWithTheSameSeedWriteTheSameTrace) {
   int count = 0;
   for (std::string line; std::getline(lines, line); ++count) {
     const host::Json event = host::ParseJson(line, "trace");
-    ASSERT_TRUE(event.contains("t") && event.contains("frame") && event.contains("ev")) << line;
-    seen.insert(event["ev"].get<std::string>());
+    ASSERT_TRUE(event.Contains("t") && event.Contains("frame") && event.Contains("ev")) << line;
+    seen.insert(event["ev"].AsString());
   }
   EXPECT_GT(count, 20);
   for (const char* ev : {"state", "scene_loaded", "screen", "coins", "wave_start",

@@ -100,7 +100,7 @@ TEST_F(PrefsTest, ValuesRoundTripThroughTheFileWithoutExplicitSave) {
   EXPECT_TRUE(log.Errors().empty());
 
   // The file is typed JSON a person can read and edit.
-  const Json document = Json::parse(ReadText(file));
+  const Json document = ParseJson(ReadText(file), file.string());
   EXPECT_EQ(document["version"], 1);
   EXPECT_EQ(document["entries"]["I1"], Json({{"int", 2}}));
   EXPECT_EQ(document["entries"]["S1"], Json({{"string", "Player"}}));

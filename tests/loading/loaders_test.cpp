@@ -132,16 +132,18 @@ TEST_F(LoadersTest, TheLoaderLivesUntilItHasReported) {
 }
 
 TEST(SceneBundle, MapsNamesToReferencesAndRefusesARepeatedName) {
-  const host::Json good = host::Json::parse(
+  const host::Json good = host::ParseJson(
       R"({"dictMonster": [{"nameMonster": "Map1", "refMonster": "scenes/map1"},
-                          {"nameMonster": "Map2", "refMonster": "scenes/map2"}]})");
+                          {"nameMonster": "Map2", "refMonster": "scenes/map2"}]})",
+      "bundle.json");
   auto dict = host::ReadRecord<BundleScriptableObject>(good, "bundle.json").GetDictionnary();
   ASSERT_EQ(dict.size(), 2u);
   EXPECT_EQ(dict.at("Map2").path, "scenes/map2");
 
-  const host::Json twice = host::Json::parse(
+  const host::Json twice = host::ParseJson(
       R"({"dictMonster": [{"nameMonster": "Map1", "refMonster": "a"},
-                          {"nameMonster": "Map1", "refMonster": "b"}]})");
+                          {"nameMonster": "Map1", "refMonster": "b"}]})",
+      "bundle.json");
   try {
     host::ReadRecord<BundleScriptableObject>(twice, "bundle.json");
     FAIL() << "a repeated scene name was accepted";

@@ -402,8 +402,8 @@ TEST(ProjectileSettingsRecord, ReadsBothKindsAndNamesTheFieldThatIsWrong) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     host::Json broken = *c.base;
-    if (c.value.is_null())
-      broken.erase(c.field);
+    if (c.value.IsNull())
+      broken.Erase(c.field);
     else
       broken[c.field] = c.value;
     try {

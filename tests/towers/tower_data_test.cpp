@@ -33,8 +33,8 @@ TEST(TowerDataRanges, RangeAndAttackSpeedMustBeAboveZero) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     host::Json broken = good;
-    if (c.value.is_null())
-      broken.erase(c.field);
+    if (c.value.IsNull())
+      broken.Erase(c.field);
     else
       broken[c.field] = c.value;
     try {

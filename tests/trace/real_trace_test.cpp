@@ -56,8 +56,8 @@ std::map<std::string, int> CountEvents(const std::string& trace) {
   std::istringstream lines(trace);
   for (std::string line; std::getline(lines, line);) {
     const host::Json event = host::ParseJson(line, "trace");
-    ++counts[event["ev"].get<std::string>()];
-    if (event["ev"] == "scene_loaded") ++counts["scene_loaded " + event["name"].get<std::string>()];
+    ++counts[event["ev"].AsString()];
+    if (event["ev"] == "scene_loaded") ++counts["scene_loaded " + event["name"].AsString()];
   }
   return counts;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <utility>
 
 #include "host/json.h"
@@ -36,18 +37,18 @@ class Fields {
       : event_(event), line_(line), name_(name) {}
 
   std::optional<long long> Int(const char* field) {
-    const auto found = event_.find(field);
-    if (found != event_.end() && found->is_number_integer()) return found->get<long long>();
+    const host::Json* found = event_.Find(field);
+    if (found && found->IsInteger()) return found->AsInt();
     Missing(field, "an integer");
     return std::nullopt;
   }
   std::optional<std::string> Str(const char* field) {
-    const auto found = event_.find(field);
-    if (found != event_.end() && found->is_string()) return found->get<std::string>();
+    const host::Json* found = event_.Find(field);
+    if (found && found->IsString()) return found->AsString();
     Missing(field, "a string");
     return std::nullopt;
   }
-  bool Has(const char* field) const { return event_.contains(field); }
+  bool Has(const char* field) const { return event_.Contains(field); }
   const std::string& error() const { return error_; }
 
  private:
@@ -156,26 +157,26 @@ void TraceChecker::OnLevel(long line, const std::string& map, std::optional<int>
 bool TraceChecker::Feed(std::string_view text, std::string& error) {
   ++line_;
   if (Blank(text)) return true;
-  const host::Json event = host::Json::parse(text.begin(), text.end(), nullptr, false);
-  if (event.is_discarded() || !event.is_object()) {
+  const std::optional<host::Json> parsed = host::TryParseJson(text);
+  if (!parsed || !parsed->IsObject()) {
     error = At(line_) + ": not a JSON object";
     return false;
   }
-  const auto ev = event.find("ev");
-  const auto frameField = event.find("frame");
-  if (ev == event.end() || !ev->is_string() || frameField == event.end() ||
-      !frameField->is_number_integer()) {
+  const host::Json& event = *parsed;
+  const host::Json* ev = event.Find("ev");
+  const host::Json* frameField = event.Find("frame");
+  if (!ev || !ev->IsString() || !frameField || !frameField->IsInteger()) {
     error = At(line_) + ": an event needs a string \"ev\" and an integer \"frame\"";
     return false;
   }
-  const long long frame = frameField->get<long long>();
+  const long long frame = frameField->AsInt();
   double time = static_cast<double>(frame) * kFrameSeconds;
-  if (const auto t = event.find("t"); t != event.end()) {
-    if (!t->is_number()) {
+  if (const host::Json* t = event.Find("t")) {
+    if (!t->IsNumber()) {
       error = At(line_) + ": \"t\" must be a number of game seconds";
       return false;
     }
-    time = t->get<double>();
+    time = t->AsDouble();
   }
   if (frame_ && frame != *frame_) {
     EndFrame();
@@ -189,7 +190,7 @@ bool TraceChecker::Feed(std::string_view text, std::string& error) {
   frameLastLine_ = line_;
   ++events_;
 
-  const std::string name = ev->get<std::string>();
+  const std::string name = ev->AsString();
   Fields fields(event, line_, name);
   const long line = line_;
   auto fail = [&] {
@@ -211,7 +212,8 @@ bool TraceChecker::Feed(std::string_view text, std::string& error) {
     // A restart whose map failed to load ends at home, its coins untouched.
     const auto screen = fields.Str("name");
     if (!screen) return fail();
-    if (*screen == "home" && event.value("shown", false)) {
+    if (const host::Json* shown = event.Find("shown");
+        *screen == "home" && shown && shown->AsBool()) {
       restartLine_.reset();
       ForgetDying();  // the map went
     }
