@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <ostream>
 #include <string>
@@ -277,6 +279,117 @@ TEST(FieldReaderTest, IntegersAcceptWholeNumbersWrittenAsDecimals) {
   EXPECT_EQ(in.Get<int>("b"), 1000);
   EXPECT_EQ(in.Get<int>("c"), -2147483647 - 1);
   EXPECT_EQ(in.Get<int>("d"), 2147483647);
+}
+
+// Text as it is written today: traces and preference files are compared byte for byte, and
+// saved files must read back.
+TEST(JsonTextTest, DumpsParsedTextAsBefore) {
+  struct Case {
+    const char* what;
+    const char* text;
+    const char* compact;
+  };
+  const Case cases[] = {
+      {"whole numbers stay whole, floats keep a point or an exponent",
+       R"({"int":3,"float":3.0,"neg":-7,"negzero":-0.0,"tenth":0.1,"small":1e-5,"big":1.5e300,
+           "e":1E2,"whole":1e15,"third":0.3333333333333333})",
+       R"({"big":1.5e+300,"e":100.0,"float":3.0,"int":3,"neg":-7,"negzero":-0.0,"small":1e-05,)"
+       R"("tenth":0.1,"third":0.3333333333333333,"whole":1e+15})"},
+      {"integers beyond 64 bits become floats",
+       "[18446744073709551615,-9223372036854775808,18446744073709551616,-9223372036854775809]",
+       "[18446744073709551615,-9223372036854775808,1.8446744073709552e+19,-9.223372036854776e+18]"},
+      {"escapes: unicode written out, control characters kept escaped",
+       R"(["\u00e9\u20ac","\ud83d\ude00","tab\tnew\nline","\u0001\u001f","q\"b\\s/","\b\f\r"])",
+       "[\"\xC3\xA9\xE2\x82\xAC\",\"\xF0\x9F\x98\x80\",\"tab\\tnew\\nline\",\"\\u0001\\u001f\","
+       "\"q\\\"b\\\\s/\",\"\\b\\f\\r\"]"},
+      {"fields sorted by name at every depth",
+       R"({"b":{"z":1,"a":[{"y":2,"x":3}],"m":{}},"a":null,"B":[],"":true,"a2":false})",
+       R"({"":true,"B":[],"a":null,"a2":false,"b":{"a":[{"x":3,"y":2}],"m":{},"z":1}})"},
+      {"a repeated name keeps the later value", R"({"a":1,"a":2})", R"({"a":2})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Json parsed = ParseJson(c.text, kFile);
+    EXPECT_EQ(parsed.Dump(), c.compact);
+    EXPECT_EQ(ParseJson(parsed.Dump(), kFile), parsed);
+  }
+}
+
+TEST(JsonTextTest, IndentedDumpPutsEachItemOnItsLine) {
+  const Json parsed = ParseJson(R"({"b":{"list":[{"x":3}],"none":{},"empty":[]},"a":1.5})", kFile);
+  EXPECT_EQ(parsed.Dump(2), R"({
+  "a": 1.5,
+  "b": {
+    "empty": [],
+    "list": [
+      {
+        "x": 3
+      }
+    ],
+    "none": {}
+  }
+})");
+}
+
+TEST(JsonTextTest, BuiltValuesDumpLikeParsedOnes) {
+  Json entries = Json::Object{};
+  entries["k"] = {{"float", 0.1f}};
+  entries["u"] = 2u;
+  const Json built = {{"version", 1}, {"entries", entries}, {"list", {1, 2.5, "x", nullptr}}};
+  const char* text =
+      R"({"entries":{"k":{"float":0.10000000149011612},"u":2},"list":[1,2.5,"x",null],"version":1})";
+  EXPECT_EQ(built.Dump(), text);
+  EXPECT_EQ(built, ParseJson(text, kFile));
+  // Numbers are equal by value whatever their kind; strings are not numbers.
+  EXPECT_EQ(Json(2u), Json(2));
+  EXPECT_EQ(Json(2), Json(2.0));
+  EXPECT_NE(Json(-1), Json(std::uint64_t{18446744073709551615u}));
+  EXPECT_NE(Json("2"), Json(2));
+  EXPECT_EQ(Json(std::nan("")).Dump(), "null");
+  EXPECT_EQ(Json(std::vector<int>{1, 2}).Dump(), "[1,2]");
+}
+
+TEST(JsonTextTest, TextThatIsNotUtf8IsRefusedOrReplaced) {
+  const Json bad(std::string("a\xFF" "b"));
+  EXPECT_THROW(bad.Dump(), JsonError);
+  EXPECT_EQ(bad.Dump(-1, Json::BadText::Replace), "\"a\xEF\xBF\xBD" "b\"");
+  EXPECT_EQ(Json(std::string("ab\xC3")).Dump(-1, Json::BadText::Replace),
+            "\"ab\xEF\xBF\xBD\"");
+}
+
+TEST(JsonValueTest, MisreadValuesThrowAndWritingGrowsContainers) {
+  const Json doc = ParseJson(R"({"a": [1, "two"]})", kFile);
+  EXPECT_THROW(doc["b"], JsonError);
+  EXPECT_THROW(doc["a"][2], JsonError);
+  EXPECT_THROW(doc["a"][1].AsDouble(), JsonError);
+  EXPECT_THROW(doc["a"].AsObject(), JsonError);
+  EXPECT_EQ(doc.Find("b"), nullptr);
+  EXPECT_EQ(doc["a"].Find("b"), nullptr);
+
+  Json grown;
+  grown["list"][2] = true;
+  grown["list"].PushBack("end");
+  grown["gone"] = 1;
+  EXPECT_TRUE(grown.Erase("gone"));
+  EXPECT_FALSE(grown.Erase("gone"));
+  EXPECT_EQ(grown.Dump(), R"({"list":[null,null,true,"end"]})");
+}
+
+TEST(JsonValueTest, DeeplyNestedDocumentsParseAndGoAway) {
+  constexpr int kDepth = 20000;
+  const std::string text = std::string(kDepth, '[') + std::string(kDepth, ']');
+  {
+    const Json deep = ParseJson(text, kFile);
+    EXPECT_TRUE(deep.IsArray());
+  }
+  const std::string objects = [&] {
+    std::string out;
+    for (int i = 0; i < kDepth; ++i) out += R"({"a":)";
+    return out + "1" + std::string(kDepth, '}');
+  }();
+  Json deep = ParseJson(objects, kFile);
+  deep = Json();
+  EXPECT_TRUE(deep.IsNull());
 }
 
 TEST(JsonParseTest, SyntaxErrorNamesFileLineAndColumn) {
