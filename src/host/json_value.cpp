@@ -27,6 +27,17 @@ const char* KindName(Json::Kind kind) {
 
 bool IsPair(const Json& item) { return item.IsArray() && item.Size() == 2 && item[0].IsString(); }
 
+bool HasItems(const Json& value) { return value.Size() > 0; }
+
+// True when some item or field is itself a container with something in it.
+bool HasNestedItems(const Json& value) {
+  if (value.IsArray()) return std::any_of(value.AsArray().begin(), value.AsArray().end(), HasItems);
+  if (value.IsObject())
+    return std::any_of(value.AsObject().begin(), value.AsObject().end(),
+                       [](const auto& field) { return HasItems(field.second); });
+  return false;
+}
+
 // Moves the items of an array or the values of an object to `out`, leaving it empty.
 void TakeChildren(Json& value, std::vector<Json>& out) {
   if (value.IsArray()) {
@@ -52,7 +63,8 @@ Json::Json(std::initializer_list<Json> items) {
 }
 
 Json::~Json() {
-  if (Size() == 0) return;
+  // Leaves and containers of leaves go the ordinary way, which is most of any document.
+  if (!HasNestedItems(*this)) return;
   std::vector<Json> pending;
   TakeChildren(*this, pending);
   while (!pending.empty()) {
