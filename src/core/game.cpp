@@ -2,7 +2,6 @@
 
 #include "core/brim_manager.h"
 #include "core/data_manager.h"
-#include "menus/menu_game.h"
 
 namespace shardkeep {
 
@@ -28,14 +27,12 @@ void Game::OnStateChanged(States state) {
 
 void Game::Win() {
   Game* game = GAME();
-  if (!game || game->state() != States::Playing || !menuGame) return;
-  if (AMenu* screen = menuGame->winMenu.Get()) screen->Display();
+  if (game && game->state() == States::Playing) onWin.Invoke();
 }
 
 void Game::Lose() {
   Game* game = GAME();
-  if (!game || game->state() != States::Playing || !menuGame) return;
-  if (AMenu* screen = menuGame->loseMenu.Get()) screen->Display();
+  if (game && game->state() == States::Playing) onLose.Invoke();
 }
 
 bool Game::AB_TowerMenu() {

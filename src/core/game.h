@@ -27,8 +27,11 @@ class Game : public BrimBehaviour {
   host::Ref<MenuGame> menuGame;
   host::Ref<Map> map;  // written by each map at its creation, never cleared
 
+  // While playing, the in-game menu shows the win or the lose screen: it listens to these.
   void Win();
   void Lose();
+  host::Event<> onWin;
+  host::Event<> onLose;
   bool AB_TowerMenu();
 
  protected:

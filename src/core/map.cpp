@@ -3,13 +3,8 @@
 #include <algorithm>
 
 #include "core/game.h"
-#include "enemies/enemy.h"
-#include "hero/character.h"
-#include "host/tween.h"
+#include "core/level_requests.h"
 #include "host/world.h"
-#include "menus/dead_timer.h"
-#include "towers/player.h"
-#include "waves/wave_manager.h"
 
 namespace shardkeep {
 
@@ -23,49 +18,46 @@ void Map::OnCreated() {
   if (Game* game = GAME()) game->map = host::Ref<Map>(this);
 }
 
-void Map::AddEnemy(Enemy& enemy) { _enemies.emplace_back(enemy); }
-
 void Map::RemoveEnemy(Enemy& enemy) {
   auto it = std::find_if(_enemies.begin(), _enemies.end(),
                          [&](const host::Ref<Enemy>& entry) { return entry.Get() == &enemy; });
-  if (it != _enemies.end()) _enemies.erase(it);
+  if (it == _enemies.end()) return;
+  _bodies.erase(_bodies.begin() + (it - _enemies.begin()));
+  _enemies.erase(it);
 }
 
 int Map::EnemyLeftAmount() const {
   int alive = 0;
-  for (const auto& enemy : _enemies)
-    if (enemy && enemy->isAlive()) ++alive;
+  for (const auto& body : _bodies)
+    if (body && body->isAlive()) ++alive;
   return alive;
 }
 
 void Map::ForEachEnemyInZone(const host::Vec3& pos, float radius,
                              const std::function<void(Enemy&)>& action) {
   // A copy, so that the action may add to or remove from the list.
-  _zoneScratch.assign(_enemies.begin(), _enemies.end());
-  std::vector<host::Ref<Enemy>> visit;
+  _zoneScratch.clear();
+  for (std::size_t i = 0; i < _enemies.size(); ++i)
+    _zoneScratch.push_back(Listed{_enemies[i], _bodies[i]});
+  std::vector<Listed> visit;
   visit.swap(_zoneScratch);
-  for (const auto& entry : visit) {
-    Enemy* enemy = entry.Get();
+  for (const Listed& entry : visit) {
+    Enemy* enemy = entry.enemy.Get();
     if (!enemy) continue;
-    if (host::Distance(enemy->GetTransform().Position(), pos) < radius) action(*enemy);
+    if (host::Distance(entry.body->GetTransform().Position(), pos) < radius) action(*enemy);
   }
   visit.clear();
   _zoneScratch.swap(visit);
 }
 
 void Map::RespawnPlayer() {
-  if (DeadTimer* timer = DeadTimer::Instance(GetWorld())) timer->Display();
-  Player* player = PLAYER();
-  Character* hero = player ? player->Character.Get() : nullptr;
-  if (hero && spawnPlayer)
-    GetWorld().Tweens().MoveTo(hero->GetTransform(), spawnPlayer->GetTransform().Position(),
-                               kRespawnMoveTime);
-  InvokeCallback(kRespawnDelay, [this] {
-    Player* player = PLAYER();
-    if (Character* hero = player ? player->Character.Get() : nullptr) hero->Respawn();
-  });
+  LevelRequests& requests = LevelRequests::Of(GetWorld());
+  requests.showRespawnCountdown.Invoke();
+  if (spawnPlayer)
+    requests.moveHeroTo.Invoke(spawnPlayer->GetTransform().Position(), kRespawnMoveTime);
+  InvokeCallback(kRespawnDelay, [this] { LevelRequests::Of(GetWorld()).respawnHero.Invoke(); });
 }
 
-void Map::StartFirstWave() { WaveManager::StartSet(GetWorld(), waveSet); }
+void Map::StartFirstWave() { LevelRequests::Of(GetWorld()).startWaveSet.Invoke(waveSet); }
 
 }  // namespace shardkeep

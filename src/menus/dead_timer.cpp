@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/level_requests.h"
 #include "host/tween.h"
 #include "host/ui.h"
 #include "host/world.h"
@@ -16,6 +17,10 @@ constexpr float kCountTime = 3.0f;
 void DeadTimer::OnCreated() {
   AMenu::OnCreated();
   GetWorld().Services().Set(this);
+  // The last one made counts down, as Instance says.
+  LevelRequests::Of(GetWorld()).showRespawnCountdown.Add(*this, [this] {
+    if (Instance(GetWorld()) == this) Display();
+  });
   Hide();
 }
 

@@ -11,6 +11,8 @@ class Button;
 
 namespace shardkeep {
 
+class Game;
+
 // The in-game menu, owner of the build menu, the battle controls and the level-end screens.
 class MenuGame : public AMenu {
  public:
@@ -23,6 +25,9 @@ class MenuGame : public AMenu {
 
  protected:
   void OnCreated() override;
+
+ private:
+  void ShowEndScreen(const Game& game, const host::Ref<AMenu>& screen);
 };
 
 }  // namespace shardkeep

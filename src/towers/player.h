@@ -27,6 +27,10 @@ class Player : public BrimBehaviour {
   // copy is destroyed and its price goes back to the balance (the menu took it when buying).
   static void SettlePlacement(Tower* tower, bool isValid);
 
+ protected:
+  // Brings the hero back when the level asks (LevelRequests).
+  void OnCreated() override;
+
  private:
   TowerPlacer* Placer() const;
 };

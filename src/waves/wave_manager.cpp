@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/level_requests.h"
 #include "host/log.h"
 #include "host/random.h"
 #include "host/world.h"
@@ -37,6 +38,9 @@ void WaveManager::OnCreated() {
   Singleton<WaveManager>::OnCreated();
   if (Instance(GetWorld()) != this) return;  // a duplicate, on its way out
   onWaveStart.Add(*this, [this] { StartWave(); });
+  LevelRequests::Of(GetWorld()).startWaveSet.Add(*this, [this](std::shared_ptr<const WaveSet> set) {
+    if (Instance(GetWorld()) == this) Start(std::move(set));
+  });
   if (Game* game = GAME()) {
     _listenedGame = host::Ref<Game>(game);
     _stateListener = game->onStateChanged.Add(*this, [this](Game::States s) { OnGameState(s); });

@@ -7,6 +7,7 @@
 #include "hero/character.h"
 #include "host/ui.h"
 #include "menus/dead_timer.h"
+#include "towers/player.h"
 #include "support/game/home_fixture.h"
 
 namespace shardkeep {
@@ -129,6 +130,23 @@ TEST_F(Respawn, WaitsWhileTheGameIsPaused) {
   EXPECT_NEAR(hero->GetTransform().Position().x, 0, 1e-6);
   EXPECT_FALSE(hero->isAlive());
   EXPECT_EQ(timerText.text, "Respawn in 3...");
+}
+
+// Only the registry's player and the newest countdown answer: a player built beside home (in a
+// level scene) leaves its own hero where it is, and an older countdown stays hidden.
+TEST_F(Respawn, GoesToTheRegistrysPlayerAndTheNewestCountdown) {
+  DeadTimer& newer = world.CreateObject("newer timer").Add<DeadTimer>();
+  Player& stray = level.CreateObject("stray player").Add<Player>();
+  Character& strayHero = level.CreateObject("stray hero").Add<Character>();
+  stray.Character = host::Ref<Character>(strayHero);
+  ASSERT_EQ(BrimBehaviour::PLAYER(world), &player);
+  KillHero();
+  EXPECT_TRUE(newer.Owner().ActiveSelf());
+  EXPECT_FALSE(timerObject.ActiveSelf());
+  world.RunFor(3.05f);
+  EXPECT_NEAR(hero->GetTransform().Position().x, 10, 1e-4);
+  EXPECT_TRUE(hero->isAlive());
+  EXPECT_NEAR(strayHero.GetTransform().Position().x, 0, 1e-6);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #
 #   app/ > platform/ > content/ > game (core waves ai enemies towers hero menus loading util) > host/
 #
+# Inside the game, core/ is the lowest folder: it includes only core/ and host/.
+#
 # usage: check_layers.sh [SOURCE_ROOT]   (exit 0: clean, 1: broken rules, 2: no tree to read)
 set -eu
 
@@ -110,6 +112,8 @@ FNR == 1 {
   if (!allowed(layer, target))
     report(layer " includes \"" name "\" of " target ": " layer " may include " \
       may_include(layer))
+  else if (FILENAME ~ /^src\/core\// && target == "game" && first != name && first != "core")
+    report("core includes \"" name "\" of " first "/: core may include core and host only")
 }
 END { exit broken > 0 }
 ' $files

@@ -20,8 +20,13 @@ write src/host/world.h '#pragma once' '#include <vector>' '#include "host/math.h
 write src/host/math.h '#pragma once' '#include <glm/glm.hpp>'
 write src/host/physics.cpp '#include <btBulletDynamicsCommon.h>' '#include "host/world.h"'
 write src/host/prefs.cpp '#include <sys/stat.h>' '#include <unistd.h>'
-write src/core/game.h '#include <string>' '#include "host/world.h"' '#include "util/list.h"'
+write src/core/game.h '#include <string>' '#include "host/world.h"' '#include "core/map.h"' \
+  '#include "state.h"'
+write src/core/map.h '#pragma once'
+write src/core/state.h '#pragma once'
+write src/towers/tower.h '#include "util/list.h"' '#include "core/game.h"' '#include "waves/wave.h"'
 write src/util/list.h '#pragma once'
+write src/waves/wave.h '#pragma once'
 write src/content/map_builder.cpp '#include "core/game.h"' '#include "content/map.h"'
 write src/content/map.h '#pragma once'
 write src/platform/window.cpp '#include <SDL.h>' '#include <epoxy/gl.h>' '#include "host/world.h"'
@@ -41,6 +46,8 @@ test -z "$out" || { echo "a clean tree said: $out"; exit 1; }
 
 tree=$scratch/broken
 write src/core/game.h '#pragma once' '#include "content/map.h"'
+write src/core/map.cpp '#include "core/game.h"' '#include "host/world.h"' '#include "waves/wave.h"' \
+  '#include "map.h"' '#include "towers/tower.h"'
 write src/waves/wave.cpp '#include "app/session.h"'
 write src/towers/tower.cpp '#include <vector>' '#include "platform/window.h"'
 write src/host/world.h '#include "core/game.h"'
@@ -63,6 +70,8 @@ src/app/window.cpp:1: app includes the third-party header <SDL.h>: third-party h
 src/content/map.cpp:1: content includes "platform/window.h" of platform: content may include content, game and host only
 src/content/map.cpp:2: content includes "app/session.h" of app: content may include content, game and host only
 src/core/game.h:2: game includes "content/map.h" of content: game may include game and host only
+src/core/map.cpp:3: core includes "waves/wave.h" of waves/: core may include core and host only
+src/core/map.cpp:5: core includes "towers/tower.h" of towers/: core may include core and host only
 src/enemies/enemy.cpp:1: game includes the third-party header <glm/glm.hpp>: third-party headers stay in src/host/*.cpp and src/platform/
 src/host/json.h:1: host includes the third-party header <nlohmann/json.hpp>: third-party headers stay in src/host/*.cpp and src/platform/
 src/host/scene.cpp:1: host includes "content/map.h" of content: host may include host only

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/map.h"
 #include "host/log.h"
 #include "host/random.h"
 #include "waves_fixture.h"
@@ -206,6 +207,30 @@ TEST_F(WaveManagerTest, RequestsWithoutASetAreIgnored) {
   world.RunFor(2);
   EXPECT_EQ(waveStarts, 1);
   EXPECT_TRUE(log.ContainsError("no wave set"));
+}
+
+// The map starts its set on the manager of the moment: once the manager is gone nobody hears
+// the request, and the next manager hears it alone.
+TEST_F(WaveManagerTest, TheMapsFirstWaveGoesToTheCurrentManagerOnly) {
+  Map& map = world.CreateScene("Map1").CreateObject("Map1").Add<Map>();
+  map.waveSet = MakeSet({{2, OnlyKind("a")}});
+  map.StartFirstWave();
+  world.RunFor(WaveManager::DELAY_FIRST_WAVE + 2 * kFrame);
+  EXPECT_TRUE(waves.hasWaveStarted());
+  EXPECT_EQ(waveStarts, 1);
+
+  world.Destroy(waves);
+  world.Frame(kFrame);
+  map.StartFirstWave();  // nobody runs waves now
+  world.RunFor(2);
+  WaveManager& next = world.CreateObject("next waves").Add<WaveManager>();
+  ASSERT_EQ(WaveManager::Instance(world), &next);
+  int nextStarts = 0;
+  next.onWaveStart.Add([&] { ++nextStarts; });
+  map.StartFirstWave();
+  world.RunFor(WaveManager::DELAY_FIRST_WAVE + 2 * kFrame);
+  EXPECT_TRUE(next.hasWaveStarted());
+  EXPECT_EQ(nextStarts, 1);
 }
 
 }  // namespace
