@@ -27,7 +27,7 @@ class Singleton : public BrimBehaviour {
 
   void OnDestroyed() override {
     BrimBehaviour::OnDestroyed();
-    GetWorld().Services().Clear<T>(static_cast<T&>(*this));
+    GetWorld().Services().template Clear<T>(static_cast<T&>(*this));
   }
 };
 
