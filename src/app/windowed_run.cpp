@@ -9,12 +9,12 @@
 
 #include "app/game_session.h"
 #include "host/world.h"
+#include "host/graphics_quality.h"
+#include "platform/frame_drawer.h"
 #include "platform/gl_window.h"
 #include "platform/input_devices.h"
 #include "platform/reference_canvas.h"
-#include "platform/scene_renderer.h"
 #include "platform/screenshot.h"
-#include "platform/ui_renderer.h"
 #include "util/gui_console.h"
 
 namespace app {
@@ -84,10 +84,8 @@ std::optional<int> RunWindowed(const Options& options, const std::filesystem::pa
 
   GameSession session(options, dataDir);
   host::World& world = session.World();
-  platform::SceneRenderer sceneRenderer;
-  platform::UiRenderer uiRenderer(*window);
+  platform::FrameDrawer drawer(*window);
   platform::InputDevices devices(*window);
-  platform::ReferenceCanvas canvas;
 
   const auto frameTime = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double>(GameSession::kFrameSeconds));
@@ -113,13 +111,12 @@ std::optional<int> RunWindowed(const Options& options, const std::filesystem::pa
     if (pause) session.PressPause();
 
     if (!screenshot || frame + kFramesDrawnBeforeScreenshot > lastFrame) {
-      canvas.Begin(screen);
-      sceneRenderer.Draw(world, screen);
+      const host::GraphicsProfile profile =
+          host::ProfileOf(world.Services().Owned<host::GraphicsSettings>().Current());
       if (debug)
-        uiRenderer.Draw(world, screen, debug->Texts(screen));
+        drawer.Draw(world, drawable, profile, debug->Texts(screen));
       else
-        uiRenderer.Draw(world, screen);
-      canvas.Present(drawable);
+        drawer.Draw(world, drawable, profile);
     }
     if (screenshot && frame == lastFrame) {
       std::string error;
