@@ -63,11 +63,7 @@ EnemyLook EnemyLook::FromJson(const host::FieldReader& in) {
 
   ReadCapsule(in.Object("collider"), look.colliderRadius, look.colliderHeight);
 
-  const host::FieldReader bar = in.Object("healthBar");
-  look.barHeight = Positive(bar, "height", look.barHeight);
-  look.barSize = bar.Get<host::Vec2>("size", look.barSize);
-  if (!(look.barSize.x > 0 && look.barSize.y > 0)) bar.Fail("size", "must be above 0 both ways");
-  look.barFill = bar.Get<host::Color>("fill", look.barFill);
+  ReadHealthBar(in.Object("healthBar"), look.barHeight, look.barSize, look.barFill);
 
   look.hitFx = EffectLook::Read(in.Object("hitFx"));
   look.spawnFx = EffectLook::Read(in.Object("spawnFx"));

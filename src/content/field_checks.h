@@ -28,4 +28,14 @@ inline void ReadCapsule(const host::FieldReader& in, float& radius, float& heigh
     in.Fail("height", "must be at least twice the radius: the caps are part of it");
 }
 
+// A world-space health bar's {"height", "size", "fill"}: the height above the owner's feet and
+// the size in pixels, both above 0. Missing ones keep the values given.
+inline void ReadHealthBar(const host::FieldReader& in, float& height, host::Vec2& size,
+                          host::Color& fill) {
+  height = Positive(in, "height", height);
+  size = in.Get<host::Vec2>("size", size);
+  if (!(size.x > 0 && size.y > 0)) in.Fail("size", "must be above 0 both ways");
+  fill = in.Get<host::Color>("fill", fill);
+}
+
 }  // namespace shardkeep::content

@@ -92,11 +92,7 @@ HeroSettings HeroSettings::FromJson(const host::FieldReader& in) {
   s.guideColor = guide.Get<host::Color>("color", s.guideColor);
   s.markerColor = guide.Get<host::Color>("marker", s.markerColor);
 
-  const host::FieldReader bar = in.Object("healthBar");
-  s.barHeight = Positive(bar, "height", s.barHeight);
-  s.barSize = bar.Get<host::Vec2>("size", s.barSize);
-  if (!(s.barSize.x > 0 && s.barSize.y > 0)) bar.Fail("size", "must be above 0 both ways");
-  s.barFill = bar.Get<host::Color>("fill", s.barFill);
+  ReadHealthBar(in.Object("healthBar"), s.barHeight, s.barSize, s.barFill);
 
   const host::FieldReader placer = in.Object("placer");
   s.placerGround = placer.Get<std::vector<std::string>>("ground", s.placerGround);

@@ -36,10 +36,7 @@ TowerLook TowerLook::FromJson(const host::FieldReader& in) {
   look.ringSprite = in.Get("ringSprite", look.ringSprite.c_str());
 
   const host::FieldReader bar = in.Object("healthBar");
-  look.barHeight = Positive(bar, "height", look.barHeight);
-  look.barSize = bar.Get<host::Vec2>("size", look.barSize);
-  if (!(look.barSize.x > 0 && look.barSize.y > 0)) bar.Fail("size", "must be above 0 both ways");
-  look.barFill = bar.Get<host::Color>("fill", look.barFill);
+  ReadHealthBar(bar, look.barHeight, look.barSize, look.barFill);
   look.barAnimator = bar.Get<std::string>("animator");
 
   look.muzzleFx = EffectLook::Read(in.Object("muzzleFx"));
