@@ -184,10 +184,7 @@ BuildMenuContent LoadBuildMenu(host::Assets& assets, std::string_view path) {
 }
 
 host::TemplateRef TowerButtonTemplate(std::shared_ptr<const BuildMenuLayout> layout) {
-  return std::make_shared<host::Template>(
-      "BTower", [layout](host::World& world, host::Transform* parent) -> host::SceneObject& {
-        return BuildEntry(*layout, world, parent);
-      });
+  return host::TemplateFrom("BTower", std::move(layout), &BuildEntry);
 }
 
 MenuBuild& BuildBuildMenu(host::World& world, host::Transform* parent,

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/primitives.h"
+#include "content/world_canvas.h"
 #include "core/crystal.h"
 #include "host/render.h"
 #include "host/template.h"
@@ -50,11 +51,7 @@ Crystal& BuildCrystal(host::World& world, host::Transform* parent, const Crystal
   glow.color = kCrystalBlue;
   AddPart(root, "plinth", Shape::Cylinder, {0, 0.15f, 0}, {1.6f, 0.3f, 1.6f}, kPlinth);
 
-  host::SceneObject& hud = root.CreateChild("health");
-  hud.GetTransform().SetLocalPosition({0, 3.2f, 0});
-  auto& hudLayout = hud.Add<host::RectLayout>();
-  hudLayout.inWorld = true;
-  hudLayout.SetFixed({0.5f, 0.5f}, {220, 36});
+  host::SceneObject& hud = WorldCanvas(root, "health", 3.2f, {220, 36});
   host::SceneObject& barObject = hud.CreateChild("bar");
   auto& bar = barObject.Add<host::Slider>();
   bar.Layout()->SetStretch();

@@ -2,9 +2,11 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "content/enemy_models.h"
 #include "content/particle_effects.h"
+#include "content/world_canvas.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_animation.h"
 #include "enemies/enemy_brain.h"
@@ -43,11 +45,7 @@ host::TemplateRef DamageNumberTemplate(const std::string& kindName, const Damage
 }
 
 host::Slider& HealthBar(host::SceneObject& root, const EnemyLook& look) {
-  host::SceneObject& object = root.CreateChild("HealthBar");
-  object.GetTransform().SetLocalPosition({0, look.barHeight, 0});
-  auto& layout = object.Add<host::RectLayout>();
-  layout.inWorld = true;
-  layout.SetFixed({0.5f, 0.5f}, look.barSize);
+  host::SceneObject& object = WorldCanvas(root, "HealthBar", look.barHeight, look.barSize);
   auto& bar = object.Add<host::Slider>();
   bar.fillColor = look.barFill;
   return bar;
@@ -106,14 +104,11 @@ host::SceneObject& BuildEnemy(const Parts& parts, host::World& world, host::Tran
 int EnemyLayer(host::World& world) { return host::Layers::Register(world, "Enemy"); }
 
 host::TemplateRef EnemyTemplate(const EnemyKind& kind) {
-  auto parts = std::make_shared<Parts>(Parts{
+  auto parts = std::make_shared<const Parts>(Parts{
       kind, DamageNumberTemplate(kind.tag(), kind.record->look.damageNumber),
       BurstTemplate(kind.tag() + " death burst", "death burst", kind.record->look.deathFx,
                     kDeathBurstCopyLife)});
-  return std::make_shared<host::Template>(
-      kind.tag(), [parts](host::World& world, host::Transform* parent) -> host::SceneObject& {
-        return BuildEnemy(*parts, world, parent);
-      });
+  return host::TemplateFrom(kind.tag(), std::move(parts), &BuildEnemy);
 }
 
 }  // namespace shardkeep::content

@@ -7,6 +7,7 @@
 #include "content/hero_models.h"
 #include "content/particle_effects.h"
 #include "content/primitives.h"
+#include "content/world_canvas.h"
 #include "hero/character.h"
 #include "hero/character_animation_event.h"
 #include "hero/character_animator.h"
@@ -24,8 +25,13 @@ namespace shardkeep::content {
 
 namespace {
 
-host::SceneObject& BuildHero(const HeroAssets& hero, const host::TemplateRef& deathBurst,
-                             host::World& world, host::Transform* parent) {
+struct Parts {
+  HeroAssets hero;
+  host::TemplateRef deathBurst;
+};
+
+host::SceneObject& BuildHero(const Parts& parts, host::World& world, host::Transform* parent) {
+  const HeroAssets& hero = parts.hero;
   const HeroSettings& s = *hero.settings;
   host::SceneObject& root = world.CreateObject("Hero", parent);
 
@@ -93,14 +99,10 @@ host::SceneObject& BuildHero(const HeroAssets& hero, const host::TemplateRef& de
   fx._dashFxStart =
       host::Ref<host::ParticleEffect>(AddEffect(root, "DashStartFx", s.dashStartFx));
   fx._dashFxEnd = host::Ref<host::ParticleEffect>(AddEffect(root, "DashEndFx", s.dashEndFx));
-  fx._deathFx = deathBurst;
+  fx._deathFx = parts.deathBurst;
   fx._distanceDot = s.distanceDot;
 
-  host::SceneObject& health = root.CreateChild("Health");
-  health.GetTransform().SetLocalPosition({0, s.barHeight, 0});
-  auto& layout = health.Add<host::RectLayout>();
-  layout.inWorld = true;
-  layout.SetFixed({0.5f, 0.5f}, s.barSize);
+  host::SceneObject& health = WorldCanvas(root, "Health", s.barHeight, s.barSize);
   auto& bar = health.Add<host::Slider>();
   bar.fillColor = s.barFill;
   health.Add<LookCam>();
@@ -130,11 +132,8 @@ host::TemplateRef HeroTemplate(const HeroAssets& hero) {
   // The hero's effects take the copy away (CharacterFx).
   auto deathBurst =
       BurstTemplate("hero death burst", "hero death burst", hero.settings->deathFx, std::nullopt);
-  return std::make_shared<host::Template>(
-      "Hero",
-      [hero, deathBurst](host::World& world, host::Transform* parent) -> host::SceneObject& {
-        return BuildHero(hero, deathBurst, world, parent);
-      });
+  return host::TemplateFrom("Hero", std::make_shared<const Parts>(Parts{hero, deathBurst}),
+                            &BuildHero);
 }
 
 int HeroLayer(host::World& world) { return host::Layers::Register(world, "Player"); }

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "content/particle_effects.h"
 #include "content/projectile_builder.h"
 #include "content/tower_models.h"
+#include "content/world_canvas.h"
 #include "host/animation.h"
 #include "host/physics.h"
 #include "host/render.h"
@@ -50,11 +52,8 @@ host::RectLayout& Ring(host::SceneObject& root, const char* name, float size,
 
 TowerUI& HealthBar(host::SceneObject& root, const TowerKind& kind) {
   const TowerLook& look = kind.record->look;
-  host::SceneObject& canvas = root.CreateChild("HealthBar");
-  canvas.GetTransform().SetLocalPosition({0, look.barHeight * look.scale, 0});
-  auto& layout = canvas.Add<host::RectLayout>();
-  layout.inWorld = true;
-  layout.SetFixed({0.5f, 0.5f}, look.barSize);
+  host::SceneObject& canvas =
+      WorldCanvas(root, "HealthBar", look.barHeight * look.scale, look.barSize);
   canvas.Add<host::Animator>(kind.barAnimator);
 
   host::SceneObject& barObject = canvas.CreateChild("Bar");
@@ -141,14 +140,11 @@ float OuterRingSize(float range) { return 200 * std::sqrt(std::max(range, 0.0f))
 float InnerRingSize(float innerRange) { return 900 * std::sqrt(std::max(innerRange, 0.0f)); }
 
 host::TemplateRef TowerTemplate(const TowerKind& kind) {
-  auto parts = std::make_shared<Parts>(
+  auto parts = std::make_shared<const Parts>(
       Parts{kind, ProjectileTemplate(kind.projectile),
             BurstTemplate(kind.name() + " death burst", "tower death burst",
                           kind.record->look.deathFx, kBurstCopyLife)});
-  return std::make_shared<host::Template>(
-      kind.name(), [parts](host::World& world, host::Transform* parent) -> host::SceneObject& {
-        return BuildTower(*parts, world, parent);
-      });
+  return host::TemplateFrom(kind.name(), std::move(parts), &BuildTower);
 }
 
 std::vector<host::TemplateRef> TowerTemplates(const std::vector<TowerKind>& kinds) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "host/math.h"
 #include "host/scene.h"
@@ -32,5 +33,15 @@ class Template {
 };
 
 using TemplateRef = std::shared_ptr<const Template>;
+
+// The template `name` whose copies `build` makes from `parts`, which all copies share.
+template <class Parts>
+TemplateRef TemplateFrom(std::string name, std::shared_ptr<const Parts> parts,
+                         SceneObject& (*build)(const Parts& parts, World& world,
+                                               Transform* parent)) {
+  return std::make_shared<Template>(
+      std::move(name), [parts = std::move(parts), build](World& world, Transform* parent)
+                           -> SceneObject& { return build(*parts, world, parent); });
+}
 
 }  // namespace host
