@@ -289,14 +289,8 @@ class BrokenKind : public ::testing::Test {
   host::Json grunt_;
 };
 
-struct BreakCase {
-  const char* what;
-  std::function<void(host::Json&)> spoil;
-  const char* field;
-};
-
 TEST_F(BrokenKind, ErrorsNameTheFileAndTheField) {
-  const BreakCase cases[] = {
+  testing_support::ExpectEachBlamed(grunt_, {
       {"no health", [](host::Json& j) { j.Erase("health"); }, "health"},
       {"ranges the wrong way round", [](host::Json& j) { j["deaggroRange"] = 4; }, "deaggroRange"},
       {"nameless", [](host::Json& j) { j["name"] = ""; }, "name"},
@@ -311,16 +305,12 @@ TEST_F(BrokenKind, ErrorsNameTheFileAndTheField) {
        "animator"},
       {"a missing states list", [](host::Json& j) { j["states"] = "states/none.json"; },
        "states"},
-  };
-  for (const BreakCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    host::Json spoilt = grunt_;
-    c.spoil(spoilt);
+  }, [&](const host::Json& spoilt) {
     Write("enemies/bad.json", spoilt);
     host::Assets assets(root_);
-    testing_support::ExpectRefused(
-        assets, [&] { LoadEnemyKind(assets, "enemies/bad.json"); }, "enemies/bad.json", c.field);
-  }
+    return testing_support::BlamedField(
+        assets, [&] { LoadEnemyKind(assets, "enemies/bad.json"); }, "enemies/bad.json");
+  });
 }
 
 TEST_F(BrokenKind, AnAnimatorWithoutTheEnemysParametersOrRelayIsRefused) {

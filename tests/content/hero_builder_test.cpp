@@ -24,6 +24,7 @@
 #include "host/ui.h"
 #include "host/world.h"
 #include "support/host/asset_folder.h"
+#include "support/host/refusal.h"
 #include "towers/tower_placer.h"
 
 namespace shardkeep::content {
@@ -293,13 +294,7 @@ class BrokenHero : public ::testing::Test {
   // The field the load blames, or "loaded".
   std::string Blamed() {
     host::Assets assets(root_);
-    try {
-      LoadHero(assets);
-      return "loaded";
-    } catch (const host::AssetError& error) {
-      EXPECT_EQ(error.File(), assets.DisplayName("hero/hero.json")) << error.what();
-      return error.Field();
-    }
+    return testing_support::BlamedField(assets, [&] { LoadHero(assets); }, "hero/hero.json");
   }
 
   testing_support::AssetFolder folder_{"shardkeep_hero"};
@@ -309,12 +304,7 @@ class BrokenHero : public ::testing::Test {
 };
 
 TEST_F(BrokenHero, ErrorsNameTheFileAndTheField) {
-  struct Case {
-    const char* what;
-    std::function<void(host::Json&)> spoil;
-    const char* field;
-  };
-  const Case cases[] = {
+  testing_support::ExpectEachBlamed(hero_, {
       {"as shipped", [](host::Json&) {}, "loaded"},
       {"a standing hero", [](host::Json& j) { j["moveSpeed"] = 0; }, "moveSpeed"},
       {"no jump curve", [](host::Json& j) { j.Erase("jumpCurve"); }, "jumpCurve"},
@@ -332,14 +322,10 @@ TEST_F(BrokenHero, ErrorsNameTheFileAndTheField) {
       {"no death effect", [](host::Json& j) { j["fx"].Erase("death"); }, "fx.death"},
       {"a missing animator", [](host::Json& j) { j["animator"] = "animators/none.json"; },
        "animator"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    host::Json spoilt = hero_;
-    c.spoil(spoilt);
+  }, [&](const host::Json& spoilt) {
     Write("hero/hero.json", spoilt);
-    EXPECT_EQ(Blamed(), c.field);
-  }
+    return Blamed();
+  });
 }
 
 TEST_F(BrokenHero, AnAnimatorWithoutTheHerosParametersOrSwordEventsIsRefused) {

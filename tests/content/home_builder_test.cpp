@@ -36,6 +36,7 @@
 #include "menus/win_menu.h"
 #include "support/game/stand_in_maps.h"
 #include "support/host/asset_folder.h"
+#include "support/host/refusal.h"
 #include "towers/menu_build.h"
 
 namespace shardkeep::content {
@@ -309,15 +310,7 @@ class BrokenHome : public ::testing::Test {
   // The file and the field the load blames, or "loaded".
   std::string Blamed() {
     host::Assets assets(root_);
-    try {
-      LoadHome(assets);
-      return "loaded";
-    } catch (const host::AssetError& error) {
-      const std::string folder = assets.DisplayName("");
-      std::string file = error.File();
-      if (file.rfind(folder, 0) == 0) file = file.substr(folder.size() + 1);
-      return file + ": " + error.Field();
-    }
+    return testing_support::BlamedFileAndField(assets, [&] { LoadHome(assets); });
   }
 
   testing_support::AssetFolder folder_{"shardkeep_home"};

@@ -275,11 +275,11 @@ class BrokenTower : public ::testing::Test {
   }
   void Write(const fs::path& path, const host::Json& json) { folder_.Write(path, json.Dump(2)); }
 
-  // Loads towers/bad.json and expects an error naming `file` and `field`.
-  void ExpectRefused(const char* file, const char* field) {
+  // What loading towers/bad.json blames; the error must name `file`.
+  std::string Blamed(const char* file) {
     host::Assets assets(root_);
-    testing_support::ExpectRefused(
-        assets, [&] { LoadTowerKind(assets, "towers/bad.json"); }, file, field);
+    return testing_support::BlamedField(
+        assets, [&] { LoadTowerKind(assets, "towers/bad.json"); }, file);
   }
 
   testing_support::AssetFolder folder_{"shardkeep_towers"};
@@ -287,42 +287,28 @@ class BrokenTower : public ::testing::Test {
   host::Json mortar_;
 };
 
-struct BreakCase {
-  const char* what;
-  std::function<void(host::Json&)> spoil;
-  const char* file;
-  const char* field;
-};
-
 TEST_F(BrokenTower, ErrorsNameTheFileAndTheField) {
-  const char* bad = "towers/bad.json";
-  const BreakCase cases[] = {
-      {"nameless", [](host::Json& j) { j.Erase("name"); }, bad, "name"},
-      {"no reach", [](host::Json& j) { j["range"] = 0; }, bad, "range"},
-      {"no pause between shots", [](host::Json& j) { j["attackSpeed"] = 0; }, bad, "attackSpeed"},
-      {"an unknown body", [](host::Json& j) { j["look"]["model"] = "catapult"; }, bad,
-       "look.model"},
-      {"a flat collider", [](host::Json& j) { j["look"]["colliderSize"] = {1, 0, 1}; }, bad,
+  fs::copy(host::Assets::DefaultRoot() / "states" / "enemy.json", root_ / "states" / "enemy.json",
+           fs::copy_options::overwrite_existing);
+  testing_support::ExpectEachBlamed(mortar_, {
+      {"nameless", [](host::Json& j) { j.Erase("name"); }, "name"},
+      {"no reach", [](host::Json& j) { j["range"] = 0; }, "range"},
+      {"no pause between shots", [](host::Json& j) { j["attackSpeed"] = 0; }, "attackSpeed"},
+      {"an unknown body", [](host::Json& j) { j["look"]["model"] = "catapult"; }, "look.model"},
+      {"a flat collider", [](host::Json& j) { j["look"]["colliderSize"] = {1, 0, 1}; },
        "look.colliderSize"},
-      {"a missing animator", [](host::Json& j) { j["animator"] = "animators/none.json"; }, bad,
+      {"a missing animator", [](host::Json& j) { j["animator"] = "animators/none.json"; },
        "animator"},
       {"a bar animator without Health",
        [](host::Json& j) { j["look"]["healthBar"]["animator"] = "animators/tower_mortar.json"; },
-       bad, "look.healthBar.animator"},
-      {"an enemy's states", [](host::Json& j) { j["states"] = "states/enemy.json"; }, bad,
-       "states"},
+       "look.healthBar.animator"},
+      {"an enemy's states", [](host::Json& j) { j["states"] = "states/enemy.json"; }, "states"},
       {"a missing projectile", [](host::Json& j) { j["projectile"] = "projectiles/none.json"; },
-       bad, "projectile"},
-  };
-  fs::copy(host::Assets::DefaultRoot() / "states" / "enemy.json", root_ / "states" / "enemy.json",
-           fs::copy_options::overwrite_existing);
-  for (const BreakCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    host::Json spoilt = mortar_;
-    c.spoil(spoilt);
-    Write(bad, spoilt);
-    ExpectRefused(c.file, c.field);
-  }
+       "projectile"},
+  }, [&](const host::Json& spoilt) {
+    Write("towers/bad.json", spoilt);
+    return Blamed("towers/bad.json");
+  });
 }
 
 TEST_F(BrokenTower, AnAnimatorThatNeverShootsIsRefused) {
@@ -331,7 +317,7 @@ TEST_F(BrokenTower, AnAnimatorThatNeverShootsIsRefused) {
   Write("animators/spoilt.json", controller);
   mortar_["animator"] = "animators/spoilt.json";
   Write("towers/bad.json", mortar_);
-  ExpectRefused("towers/bad.json", "animator");
+  EXPECT_EQ(Blamed("towers/bad.json"), "animator");
 }
 
 TEST_F(BrokenTower, ABrokenProjectileIsBlamedOnItsOwnFile) {
@@ -339,7 +325,7 @@ TEST_F(BrokenTower, ABrokenProjectileIsBlamedOnItsOwnFile) {
   shell["speed"] = 0;  // a mortar's flight time is divided by it
   Write("projectiles/shell.json", shell);
   Write("towers/bad.json", mortar_);
-  ExpectRefused("projectiles/shell.json", "speed");
+  EXPECT_EQ(Blamed("projectiles/shell.json"), "speed");
 }
 
 }  // namespace
