@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <optional>
 
@@ -9,13 +7,15 @@
 #include "host/prefs.h"
 #include "host/random.h"
 #include "support/game/home_fixture.h"
+#include "support/host/temp_dir.h"
 
 namespace shardkeep {
 namespace {
 
 TEST(PublisherKit, CountsLaunchesAndKeepsItsSampleAnswersPerInstall) {
-  auto dir = std::filesystem::temp_directory_path() / ("shardkeep-kit-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
+  const testing_support::TempDir temp("shardkeep-kit");
+  ASSERT_TRUE(temp.Ok());
+  const std::filesystem::path& dir = temp.Path();
   bool firstAnswer = false;
   for (int launch = 1; launch <= 3; ++launch) {
     host::World world{"Home"};
@@ -31,7 +31,6 @@ TEST(PublisherKit, CountsLaunchesAndKeepsItsSampleAnswersPerInstall) {
     EXPECT_EQ(answer, firstAnswer);
     EXPECT_EQ(game.AB_TowerMenu(), answer);
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST(PublisherKit, SampleAnswersDifferAcrossInstalls) {
@@ -49,9 +48,9 @@ TEST(PublisherKit, SampleAnswersDifferAcrossInstalls) {
 // The install id is the kit's own draw: the game's seeded numbers are the same whether this
 // launch is the install's first or a later one, and a fresh install repeats with the seed.
 TEST(PublisherKit, AFirstLaunchLeavesTheGamesSeededNumbersAlone) {
-  auto dir = std::filesystem::temp_directory_path() /
-             ("shardkeep-kit-seed-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
+  const testing_support::TempDir temp("shardkeep-kit-seed");
+  ASSERT_TRUE(temp.Ok());
+  const std::filesystem::path& dir = temp.Path();
   constexpr std::uint64_t kSeed = 99;
   std::optional<int> firstId;
   for (const char* launch : {"first", "later"}) {
@@ -69,7 +68,6 @@ TEST(PublisherKit, AFirstLaunchLeavesTheGamesSeededNumbersAlone) {
     }
     firstId = id;
   }
-  std::filesystem::remove_all(dir);
 
   host::World fresh{"Home"};
   fresh.GetRandom().Seed(kSeed);

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <limits>
 #include <vector>
@@ -9,6 +7,7 @@
 #include "core/data_manager.h"
 #include "host/prefs.h"
 #include "host/world.h"
+#include "support/host/temp_dir.h"
 
 namespace shardkeep {
 namespace {
@@ -89,8 +88,9 @@ TEST_F(DataFixture, CoinEventsOnlyOnChange) {
 }
 
 TEST(DataManagerFile, ProgressSurvivesARestartButCoinsDoNot) {
-  auto dir = std::filesystem::temp_directory_path() / ("shardkeep-data-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
+  const testing_support::TempDir temp("shardkeep-data");
+  ASSERT_TRUE(temp.Ok());
+  const std::filesystem::path& dir = temp.Path();
   {
     host::World world;
     world.SetPrefs(std::make_unique<host::Prefs>(dir / "prefs.json"));
@@ -105,7 +105,6 @@ TEST(DataManagerFile, ProgressSurvivesARestartButCoinsDoNot) {
     EXPECT_EQ(data.GetLevel(), 2);
     EXPECT_EQ(data.coin(), 0);
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

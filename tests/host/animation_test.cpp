@@ -12,6 +12,7 @@
 #include "host/assets.h"
 #include "host/log.h"
 #include "host/world.h"
+#include "support/host/temp_dir.h"
 
 namespace host {
 namespace {
@@ -532,9 +533,9 @@ TEST(AnimatorPose, TracksPoseAChildAndStatesWithoutThemLeaveItAtRest) {
 
 TEST(AnimatorAssets, ControllersLoadThroughAssetsAndAreShared) {
   namespace fs = std::filesystem;
-  std::string pattern = (fs::temp_directory_path() / "shardkeep_anim_XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path root = fs::path(pattern) / "assets";
+  const testing_support::TempDir temp("shardkeep_anim");
+  ASSERT_TRUE(temp.Ok());
+  const fs::path root = temp.Path() / "assets";
   fs::create_directories(root / "animators");
   std::ofstream(root / "animators" / "enemy.json") << kEnemy;
   {
@@ -550,8 +551,6 @@ TEST(AnimatorAssets, ControllersLoadThroughAssetsAndAreShared) {
     EXPECT_EQ(walk.events[0].time, 0);
     EXPECT_EQ(std::get<int>(walk.events[1].argument), 1);
   }
-  std::error_code ignored;
-  fs::remove_all(pattern, ignored);
 }
 
 // Two states and three parameters, plus `more` fields.

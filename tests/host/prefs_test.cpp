@@ -20,6 +20,7 @@
 
 #include "host/json.h"
 #include "host/log.h"
+#include "support/host/temp_dir.h"
 
 namespace host {
 namespace {
@@ -28,18 +29,7 @@ namespace fs = std::filesystem;
 
 class PrefsTest : public testing::Test {
  protected:
-  void SetUp() override {
-    static int counter = 0;
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("shardkeep-prefs-" + std::to_string(::getpid()) + "-" +
-                                        std::to_string(counter++) + "-" + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void SetUp() override { ASSERT_TRUE(temp_.Ok()); }
 
   fs::path File() const { return dir_ / "prefs.json"; }
 
@@ -53,7 +43,8 @@ class PrefsTest : public testing::Test {
     std::ofstream(path, std::ios::binary) << text;
   }
 
-  fs::path dir_;
+  const testing_support::TempDir temp_{"shardkeep-prefs"};
+  const fs::path dir_ = temp_.Path();
 };
 
 uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }

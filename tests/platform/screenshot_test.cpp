@@ -6,6 +6,7 @@
 
 #include "platform/png_check.h"
 #include "platform/png_image.h"
+#include "support/host/temp_dir.h"
 
 namespace platform {
 namespace {
@@ -42,10 +43,10 @@ PictureExpectations Sized(int width, int height, std::vector<ColourInRegion> reg
   return expect;
 }
 
+// In a folder of its own, gone with the test run.
 std::filesystem::path TempFile(const std::string& name) {
-  return std::filesystem::temp_directory_path() /
-         ("shardkeep-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-          name);
+  static const testing_support::TempDir folder("shardkeep-png");
+  return folder.Path() / name;
 }
 
 TEST(Png, WhatIsWrittenReadsBackPixelForPixel) {
