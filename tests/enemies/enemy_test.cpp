@@ -6,6 +6,7 @@
 #include "battlefield.h"
 #include "host/json.h"
 #include "waves/wave_set.h"
+#include "support/host/refusal.h"
 
 namespace shardkeep {
 namespace {
@@ -153,31 +154,14 @@ TEST(EnemyDataRecord, ReadsTheNumbersAndNamesTheFieldThatIsWrong) {
   EXPECT_FLOAT_EQ(data.deaggroTimer, 3);
   EXPECT_EQ(data.name, "");
 
-  struct Case {
-    const char* field;
-    host::Json value;  // null removes the field
-    std::string message;
-  };
-  const Case cases[] = {
+  const testing_support::ChangedField cases[] = {
       {"health", nullptr, "bad.json: health: missing required field"},
       {"health", 0, "bad.json: health: must be at least 1, got 0"},
       {"aggroRange", -4, "bad.json: aggroRange: must be 0 or more"},
       {"attackSpeed", "fast", "bad.json: attackSpeed: expected a number"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
-    host::Json broken = good;
-    if (c.value.IsNull())
-      broken.Erase(c.field);
-    else
-      broken[c.field] = c.value;
-    try {
-      host::ReadRecord<EnemyData>(broken, "bad.json");
-      ADD_FAILURE() << "accepted";
-    } catch (const host::AssetError& error) {
-      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
-    }
-  }
+  for (const auto& change : cases)
+    testing_support::ExpectRecordRefused<EnemyData>(good, "bad.json", change);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "towers/fire_projectile.h"
 #include "towers/mortar_projectile.h"
 #include "towers/projectile_settings.h"
+#include "support/host/refusal.h"
 #include "towers/tower.h"
 
 namespace shardkeep {
@@ -383,9 +384,7 @@ TEST(ProjectileSettingsRecord, ReadsBothKindsAndNamesTheFieldThatIsWrong) {
 
   struct Case {
     const host::Json* base;
-    const char* field;
-    host::Json value;  // null removes the field
-    std::string message;
+    testing_support::ChangedField change;
   };
   const Case cases[] = {
       {&mortar, "speed", 0, "bad.json: speed: a mortar's flight time is divided by it, must be "
@@ -399,20 +398,8 @@ TEST(ProjectileSettingsRecord, ReadsBothKindsAndNamesTheFieldThatIsWrong) {
        "bad.json: curve: ends 4.000000 units above the landing point"},
       {&mortar, "explosionRadius", -2, "bad.json: explosionRadius: must be 0 or more"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
-    host::Json broken = *c.base;
-    if (c.value.IsNull())
-      broken.Erase(c.field);
-    else
-      broken[c.field] = c.value;
-    try {
-      host::ReadRecord<ProjectileSettings>(broken, "bad.json");
-      ADD_FAILURE() << "accepted";
-    } catch (const host::AssetError& error) {
-      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
-    }
-  }
+  for (const Case& c : cases)
+    testing_support::ExpectRecordRefused<ProjectileSettings>(*c.base, "bad.json", c.change);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/json.h"
+#include "support/host/refusal.h"
 
 namespace shardkeep {
 namespace {
@@ -17,12 +18,7 @@ TEST(TowerDataRanges, RangeAndAttackSpeedMustBeAboveZero) {
   EXPECT_FLOAT_EQ(data.innerRange, 9);
   EXPECT_FLOAT_EQ(data.attackSpeed, 2);
 
-  struct Case {
-    const char* field;
-    host::Json value;  // null removes the field
-    std::string message;
-  };
-  const Case cases[] = {
+  const testing_support::ChangedField cases[] = {
       {"range", 0, "towers/mortar.json: range: must be above 0, got 0"},
       {"range", -4, "towers/mortar.json: range: must be above 0, got -4"},
       {"range", nullptr, "towers/mortar.json: range: missing required field"},
@@ -30,21 +26,8 @@ TEST(TowerDataRanges, RangeAndAttackSpeedMustBeAboveZero) {
       {"attackSpeed", 0, "towers/mortar.json: attackSpeed: must be above 0, got 0"},
       {"attackSpeed", -0.5, "towers/mortar.json: attackSpeed: must be above 0, got -0.5"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
-    host::Json broken = good;
-    if (c.value.IsNull())
-      broken.Erase(c.field);
-    else
-      broken[c.field] = c.value;
-    try {
-      host::ReadRecord<TowerData>(broken, "towers/mortar.json");
-      ADD_FAILURE() << "accepted";
-    } catch (const host::AssetError& error) {
-      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
-      EXPECT_EQ(error.Field(), c.field);
-    }
-  }
+  for (const auto& change : cases)
+    testing_support::ExpectRecordRefused<TowerData>(good, "towers/mortar.json", change);
 }
 
 }  // namespace

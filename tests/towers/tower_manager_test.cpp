@@ -11,6 +11,7 @@
 #include "host/template.h"
 #include "host/world.h"
 #include "towers/tower.h"
+#include "support/host/refusal.h"
 
 namespace shardkeep {
 namespace {
@@ -185,31 +186,14 @@ TEST(TowerDataRecord, ReadsTheNumbersAndNamesTheFieldThatIsWrong) {
   EXPECT_FLOAT_EQ(data.innerRange, 0);
   EXPECT_EQ(data.color, (host::Color{1, 0.5f, 0, 1}));
 
-  struct Case {
-    const char* field;
-    host::Json value;  // null removes the field
-    std::string message;
-  };
-  const Case cases[] = {
+  const testing_support::ChangedField cases[] = {
       {"name", "", "bad.json: name: must name the tower's template"},
       {"cost", nullptr, "bad.json: cost: missing required field"},
       {"attackSpeed", 0, "bad.json: attackSpeed: must be above 0"},
       {"innerRange", -1, "bad.json: innerRange: must be 0 or more"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
-    host::Json broken = good;
-    if (c.value.IsNull())
-      broken.Erase(c.field);
-    else
-      broken[c.field] = c.value;
-    try {
-      host::ReadRecord<TowerData>(broken, "bad.json");
-      ADD_FAILURE() << "accepted";
-    } catch (const host::AssetError& error) {
-      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
-    }
-  }
+  for (const auto& change : cases)
+    testing_support::ExpectRecordRefused<TowerData>(good, "bad.json", change);
 }
 
 TEST(TowerWithoutSettings, IsReportedAndStartsWithNoHealth) {

@@ -76,4 +76,28 @@ inline void ExpectEachBlamed(const host::Json& good, const std::vector<Spoilt>& 
   }
 }
 
+// One field of a good record set to another value (null takes it away), and a part of the message
+// reading it must give.
+struct ChangedField {
+  std::string field;
+  host::Json value;
+  std::string message;
+};
+
+// Reading `good` from `file` with the change made must be refused on that field, with the message.
+template <class Record>
+void ExpectRecordRefused(const host::Json& good, const std::string& file,
+                         const ChangedField& change) {
+  SCOPED_TRACE(change.message);
+  host::Json broken = good;
+  if (change.value.IsNull())
+    broken.Erase(change.field);
+  else
+    broken[change.field] = change.value;
+  const Refusal refusal = RefusalOf([&] { host::ReadRecord<Record>(broken, file); });
+  ASSERT_TRUE(refusal.refused) << "accepted";
+  EXPECT_NE(refusal.message.find(change.message), std::string::npos) << refusal.message;
+  EXPECT_EQ(refusal.field, change.field) << refusal.message;
+}
+
 }  // namespace testing_support
