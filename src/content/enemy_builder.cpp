@@ -6,6 +6,7 @@
 
 #include "content/enemy_models.h"
 #include "content/particle_effects.h"
+#include "content/unit_root.h"
 #include "content/world_canvas.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_animation.h"
@@ -62,15 +63,10 @@ host::SceneObject& BuildEnemy(const Parts& parts, host::World& world, host::Tran
   const EnemyKindRecord& record = *kind.record;
   const EnemyLook& look = record.look;
 
-  host::SceneObject& root = world.CreateObject(kind.tag(), parent);
-  root.SetLayer(EnemyLayer(root.GetWorld()));
-
   // The enemy finds its agent and animator at creation, the brain its enemy and the effects
   // their enemy: all of them are in place before the batch lets any creation step run.
-  Enemy& enemy = root.Add<Enemy>();
-  enemy.settings = kind.data;
-  EnemyBrain& brain = root.Add<EnemyBrain>();
-  brain._container = kind.states;
+  host::SceneObject& root =
+      AddUnitRoot<Enemy, EnemyBrain>(world, kind.tag(), &EnemyLayer, kind, parent).root;
   EnemyFx& fx = root.Add<EnemyFx>();
 
   auto& agent = root.Add<host::NavAgent>();

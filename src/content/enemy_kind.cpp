@@ -82,17 +82,11 @@ EnemyKindRecord EnemyKindRecord::FromJson(const host::FieldReader& in) {
 }
 
 EnemyKind LoadEnemyKind(host::Assets& assets, std::string_view path) {
-  EnemyKind kind;
-  kind.file = std::string(path);
-  kind.data = assets.Load<EnemyData>(path);
-  kind.record = assets.Load<EnemyKindRecord>(path);
-
+  EnemyKind kind = StartKind<EnemyKind>(assets, path);
   const KindFile in(assets, path);
   CheckData(*kind.data, in);
 
-  kind.animator =
-      LoadNamedAsset<host::AnimatorController>(assets, in, "animator", kind.record->animator);
-  CheckAnimator(*kind.animator, in);
+  kind.animator = LoadAnimator(assets, in, kind.record->animator, &CheckAnimator);
   kind.states = LoadNamedAsset<StatesContainer>(assets, in, "states", kind.record->states);
   if (kind.states->states.empty()) in.Fail("states", kind.record->states + " lists no states");
   // Without EDeath dead enemies never go back to their pool and the wave never ends; without

@@ -119,9 +119,7 @@ HeroAssets LoadHero(host::Assets& assets, std::string_view path) {
   hero.file = std::string(path);
   hero.settings = assets.Load<HeroSettings>(path);
   const KindFile in(assets, path);
-  hero.animator =
-      LoadNamedAsset<host::AnimatorController>(assets, in, "animator", hero.settings->animator);
-  CheckAnimator(*hero.animator, in);
+  hero.animator = LoadAnimator(assets, in, hero.settings->animator, &CheckAnimator);
   return hero;
 }
 

@@ -25,6 +25,14 @@ void RequireAsset(const host::Assets& assets, const host::FieldReader& in, std::
   if (!assets.Exists(path)) in.Fail(field, "no asset \"" + path + "\"");
 }
 
+std::shared_ptr<const host::AnimatorController> LoadAnimator(
+    host::Assets& assets, const host::FieldReader& in, const std::string& path,
+    void (*check)(const host::AnimatorController&, const host::FieldReader&)) {
+  auto controller = LoadNamedAsset<host::AnimatorController>(assets, in, "animator", path);
+  check(*controller, in);
+  return controller;
+}
+
 void RequireParameters(const host::AnimatorController& controller, const host::FieldReader& in,
                        std::string_view field, std::initializer_list<NeededParameter> needed) {
   for (const NeededParameter& parameter : needed) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "host/animation.h"
@@ -41,6 +42,22 @@ std::shared_ptr<const T> LoadNamedAsset(host::Assets& assets, const host::FieldR
   RequireAsset(assets, in, field, path);
   return assets.Load<T>(path);
 }
+
+// The kind's file name and what the file reads as its data and its record, loaded in that order.
+template <class Kind>
+Kind StartKind(host::Assets& assets, std::string_view path) {
+  Kind kind;
+  kind.file = std::string(path);
+  kind.data = assets.Load<std::remove_const_t<typename decltype(kind.data)::element_type>>(path);
+  kind.record = assets.Load<std::remove_const_t<typename decltype(kind.record)::element_type>>(path);
+  return kind;
+}
+
+// The controller `in`'s "animator" field names, refused by `check` when it lacks what the
+// unit's code sets or answers.
+std::shared_ptr<const host::AnimatorController> LoadAnimator(
+    host::Assets& assets, const host::FieldReader& in, const std::string& path,
+    void (*check)(const host::AnimatorController&, const host::FieldReader&));
 
 // A parameter the unit's code sets; without a kind, any kind will do.
 struct NeededParameter {

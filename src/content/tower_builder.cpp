@@ -9,6 +9,7 @@
 #include "content/particle_effects.h"
 #include "content/projectile_builder.h"
 #include "content/tower_models.h"
+#include "content/unit_root.h"
 #include "content/world_canvas.h"
 #include "host/animation.h"
 #include "host/physics.h"
@@ -94,15 +95,11 @@ host::SceneObject& BuildTower(const Parts& parts, host::World& world, host::Tran
   const TowerKind& kind = parts.kind;
   const TowerLook& look = kind.record->look;
 
-  host::SceneObject& root = world.CreateObject(kind.name(), parent);
-  root.SetLayer(TowerLayer(root.GetWorld()));
-
   // The tower finds its model's animator, pivots and renderers at creation, the brain its tower
   // and the relays theirs: all of them are in place before the batch lets any creation run.
-  Tower& tower = root.Add<Tower>();
-  tower.settings = kind.data;
-  TowerBrain& brain = root.Add<TowerBrain>();
-  brain._container = kind.states;
+  const auto start = AddUnitRoot<Tower, TowerBrain>(world, kind.name(), &TowerLayer, kind, parent);
+  host::SceneObject& root = start.root;
+  Tower& tower = start.unit;
   FireProjectile& fire = root.Add<FireProjectile>();
   fire._projectile = parts.projectile;
   TowerFx& fx = root.Add<TowerFx>();

@@ -20,6 +20,11 @@ void CheckAnimator(const host::AnimatorController& controller, const host::Field
     in.Fail("animator", controller.Source() + " has no clip raising the event OnAction");
 }
 
+// The tower's bar sets off "Health" on its controller at every change of health.
+void CheckBarAnimator(const host::AnimatorController& controller, const host::FieldReader& in) {
+  RequireParameters(controller, in, "animator", {{"Health", host::AnimatorParameterKind::Trigger}});
+}
+
 }  // namespace
 
 TowerLook TowerLook::FromJson(const host::FieldReader& in) {
@@ -54,23 +59,14 @@ TowerKindRecord TowerKindRecord::FromJson(const host::FieldReader& in) {
 }
 
 TowerKind LoadTowerKind(host::Assets& assets, std::string_view path) {
-  TowerKind kind;
-  kind.file = std::string(path);
-  kind.data = assets.Load<TowerData>(path);
-  kind.record = assets.Load<TowerKindRecord>(path);
-
+  TowerKind kind = StartKind<TowerKind>(assets, path);
   const KindFile in(assets, path);
   const host::FieldReader look = in.Object("look");
   const host::FieldReader bar = look.Object("healthBar");
 
   const TowerKindRecord& record = *kind.record;
-  kind.animator = LoadNamedAsset<host::AnimatorController>(assets, in, "animator", record.animator);
-  CheckAnimator(*kind.animator, in);
-
-  kind.barAnimator =
-      LoadNamedAsset<host::AnimatorController>(assets, bar, "animator", record.look.barAnimator);
-  RequireParameters(*kind.barAnimator, bar, "animator",
-                    {{"Health", host::AnimatorParameterKind::Trigger}});
+  kind.animator = LoadAnimator(assets, in, record.animator, &CheckAnimator);
+  kind.barAnimator = LoadAnimator(assets, bar, record.look.barAnimator, &CheckBarAnimator);
 
   kind.states = LoadNamedAsset<StatesContainer>(assets, in, "states", record.states);
   CheckStateList<Tower>(assets, record.states, *kind.states, "tower",

@@ -95,44 +95,43 @@ int Animator::ParameterIndex(std::string_view name, AnimatorParameterKind kind, 
   return index;
 }
 
+template <class T>
+void Animator::WriteValue(std::string_view name, AnimatorParameterKind kind, std::string_view call,
+                          T Value::*field, T value) {
+  const int i = ParameterIndex(name, kind, false, call);
+  if (i >= 0) values_[i].*field = value;
+}
+
+template <class T>
+T Animator::ReadValue(std::string_view name, AnimatorParameterKind kind, bool triggerToo,
+                      std::string_view call, T Value::*field) const {
+  const int i = ParameterIndex(name, kind, triggerToo, call);
+  return i >= 0 ? values_[i].*field : T{};
+}
+
 void Animator::SetTrigger(std::string_view name) {
-  const int i = ParameterIndex(name, AnimatorParameterKind::Trigger, false, "SetTrigger");
-  if (i >= 0) values_[i].flag = true;
+  WriteValue(name, AnimatorParameterKind::Trigger, "SetTrigger", &Value::flag, true);
 }
-
 void Animator::ResetTrigger(std::string_view name) {
-  const int i = ParameterIndex(name, AnimatorParameterKind::Trigger, false, "ResetTrigger");
-  if (i >= 0) values_[i].flag = false;
+  WriteValue(name, AnimatorParameterKind::Trigger, "ResetTrigger", &Value::flag, false);
 }
-
 void Animator::SetBool(std::string_view name, bool value) {
-  const int i = ParameterIndex(name, AnimatorParameterKind::Bool, false, "SetBool");
-  if (i >= 0) values_[i].flag = value;
+  WriteValue(name, AnimatorParameterKind::Bool, "SetBool", &Value::flag, value);
 }
-
 bool Animator::GetBool(std::string_view name) const {
-  const int i = ParameterIndex(name, AnimatorParameterKind::Bool, true, "GetBool");
-  return i >= 0 && values_[i].flag;
+  return ReadValue(name, AnimatorParameterKind::Bool, true, "GetBool", &Value::flag);
 }
-
 void Animator::SetFloat(std::string_view name, float value) {
-  const int i = ParameterIndex(name, AnimatorParameterKind::Float, false, "SetFloat");
-  if (i >= 0) values_[i].number = value;
+  WriteValue(name, AnimatorParameterKind::Float, "SetFloat", &Value::number, value);
 }
-
 float Animator::GetFloat(std::string_view name) const {
-  const int i = ParameterIndex(name, AnimatorParameterKind::Float, false, "GetFloat");
-  return i >= 0 ? values_[i].number : 0.0f;
+  return ReadValue(name, AnimatorParameterKind::Float, false, "GetFloat", &Value::number);
 }
-
 void Animator::SetInteger(std::string_view name, int value) {
-  const int i = ParameterIndex(name, AnimatorParameterKind::Int, false, "SetInteger");
-  if (i >= 0) values_[i].integer = value;
+  WriteValue(name, AnimatorParameterKind::Int, "SetInteger", &Value::integer, value);
 }
-
 int Animator::GetInteger(std::string_view name) const {
-  const int i = ParameterIndex(name, AnimatorParameterKind::Int, false, "GetInteger");
-  return i >= 0 ? values_[i].integer : 0;
+  return ReadValue(name, AnimatorParameterKind::Int, false, "GetInteger", &Value::integer);
 }
 
 bool Animator::HasParameter(std::string_view name) const {
@@ -190,7 +189,13 @@ void Animator::Play(std::string_view state) {
   ChangeState(index);
 }
 
-void Animator::Rebind() {
+void Animator::Rebind() { StartOver(nullptr); }
+
+void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+  StartOver(&controller);
+}
+
+void Animator::StartOver(std::shared_ptr<const AnimatorController>* replacement) {
   const Ref<Animator> self(this);
   const int old = state_;
   const bool wasEntered = entered_;
@@ -198,25 +203,10 @@ void Animator::Rebind() {
   entered_ = false;
   ++serial_;
   if (wasEntered && !TellBehaviours(old, Tell::Exit)) return;
-  ResetValues();
-  state_ = controller_ ? controller_->DefaultState() : -1;
-  clipTime_ = 0;
-  cursor_ = {};
-  entered_ = false;
-  pendingPlay_ = -1;
-  ++serial_;
-  RestorePoses();
-}
-
-void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
-  const Ref<Animator> self(this);
-  const int old = state_;
-  const bool wasEntered = entered_;
-  entered_ = false;
-  ++serial_;
-  if (wasEntered && !TellBehaviours(old, Tell::Exit)) return;
-  controller_ = std::move(controller);
-  trackParts_.clear();
+  if (replacement) {
+    controller_ = std::move(*replacement);
+    trackParts_.clear();
+  }
   ResetValues();
   state_ = controller_ ? controller_->DefaultState() : -1;
   clipTime_ = 0;

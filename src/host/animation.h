@@ -331,8 +331,18 @@ class Animator final : public Behaviour {
   void Advance(float delta);  // one frame's worth, from the animator system
 
   void ResetValues();
+  // Tells the state's exit, then starts at the default state with fresh values, under
+  // `replacement` when given; stops where an exit destroys the animator.
+  void StartOver(std::shared_ptr<const AnimatorController>* replacement);
   int ParameterIndex(std::string_view name, AnimatorParameterKind kind, bool triggerToo,
                      std::string_view call) const;
+  // One parameter's value through `field`, after ParameterIndex's checks; a refused read is T{}.
+  template <class T>
+  void WriteValue(std::string_view name, AnimatorParameterKind kind, std::string_view call,
+                  T Value::*field, T value);
+  template <class T>
+  T ReadValue(std::string_view name, AnimatorParameterKind kind, bool triggerToo,
+              std::string_view call, T Value::*field) const;
   void TellOnce(const std::string& key, const std::string& message) const;
 
   // These call out to game code. They return false once the animator is gone, and then touch

@@ -37,6 +37,21 @@ std::string Describe(const std::vector<Violation>& violations) {
   return text;
 }
 
+// Home with 200 coins, then Map1 at level 1; an opening most traces share (lines 2-4).
+const std::string kIntoMap1 = "\n" R"({"frame":1,"ev":"state","state":"Home"}
+{"frame":1,"ev":"coins","value":200}
+{"frame":3,"ev":"scene_loaded","name":"Map1","level":1}
+)";
+
+// Then Map1's only wave: one enemy, killed and back in its pool (lines 5-10).
+const std::string kOnlyWaveCleared = kIntoMap1 + R"({"frame":10,"ev":"wave_start","index":0,"amount":1,"waves":1}
+{"frame":10,"ev":"enemy_spawn","id":1}
+{"frame":12,"ev":"enemy_death","id":1}
+{"frame":48,"ev":"enemy_returned","id":1}
+{"frame":48,"ev":"coins","value":210}
+{"frame":48,"ev":"wave_end","index":0}
+)";
+
 // Home, a bought tower given back, one bought and placed, a wave, a restart, home and back,
 // the same map again and a win: every rule kept.
 const char* const kCleanSession = R"(
@@ -117,15 +132,11 @@ TEST(TraceChecker, ARestartWhoseMapFailsEndsAtHomeWithTheCoinsKept) {
 // before its 0.6 s are up is not judged.
 struct Kept {
   const char* name;
-  const char* trace;
+  std::string trace;
 };
 
 const Kept kKept[] = {
-    {"a return two frames early or late", R"(
-{"frame":1,"ev":"state","state":"Home"}
-{"frame":1,"ev":"coins","value":200}
-{"frame":3,"ev":"scene_loaded","name":"Map1","level":1}
-{"frame":10,"ev":"wave_start","index":0,"amount":2,"waves":1}
+    {"a return two frames early or late", kIntoMap1 + R"({"frame":10,"ev":"wave_start","index":0,"amount":2,"waves":1}
 {"frame":10,"ev":"enemy_spawn","id":1}
 {"frame":10,"ev":"enemy_spawn","id":2}
 {"frame":20,"ev":"enemy_death","id":1}
@@ -160,33 +171,21 @@ const Kept kKept[] = {
 {"t":8.8333,"frame":216,"ev":"coins","value":210}
 )"},
 
-    {"a trace that ends while a death plays", R"(
-{"frame":1,"ev":"state","state":"Home"}
-{"frame":1,"ev":"coins","value":200}
-{"frame":3,"ev":"scene_loaded","name":"Map1","level":1}
-{"frame":10,"ev":"wave_start","index":0,"amount":1,"waves":1}
+    {"a trace that ends while a death plays", kIntoMap1 + R"({"frame":10,"ev":"wave_start","index":0,"amount":1,"waves":1}
 {"frame":10,"ev":"enemy_spawn","id":1}
 {"t":5.0,"frame":300,"ev":"enemy_death","id":1}
 {"t":5.0,"frame":300,"ev":"crystal_health","value":0}
 {"t":5.0,"frame":302,"ev":"lose","level":1,"stored":1}
 )"},
 
-    {"leaving for home while an enemy dies", R"(
-{"frame":1,"ev":"state","state":"Home"}
-{"frame":1,"ev":"coins","value":200}
-{"frame":3,"ev":"scene_loaded","name":"Map1","level":1}
-{"frame":10,"ev":"wave_start","index":0,"amount":2,"waves":1}
+    {"leaving for home while an enemy dies", kIntoMap1 + R"({"frame":10,"ev":"wave_start","index":0,"amount":2,"waves":1}
 {"frame":10,"ev":"enemy_spawn","id":1}
 {"frame":40,"ev":"enemy_death","id":1}
 {"frame":45,"ev":"screen","name":"home","shown":true}
 {"frame":200,"ev":"screen","name":"home","shown":false}
 )"},
 
-    {"a restart while an enemy dies", R"(
-{"frame":1,"ev":"state","state":"Home"}
-{"frame":1,"ev":"coins","value":200}
-{"frame":3,"ev":"scene_loaded","name":"Map1","level":1}
-{"frame":10,"ev":"wave_start","index":0,"amount":2,"waves":1}
+    {"a restart while an enemy dies", kIntoMap1 + R"({"frame":10,"ev":"wave_start","index":0,"amount":2,"waves":1}
 {"frame":10,"ev":"enemy_spawn","id":1}
 {"frame":40,"ev":"enemy_death","id":1}
 {"frame":45,"ev":"restart"}
@@ -207,7 +206,7 @@ TEST(TraceChecker, TracesThatKeepEveryRulePass) {
 
 struct Broken {
   const char* name;
-  const char* trace;
+  std::string trace;
   const char* rule;
   long line;
   const char* says;  // part of the message
@@ -215,11 +214,7 @@ struct Broken {
 
 // Each trace begins with a blank line, so its first event is line 2.
 const Broken kBroken[] = {
-    {"a kill pays twenty", R"(
-{"frame":1,"ev":"state","state":"Home"}
-{"frame":1,"ev":"coins","value":200}
-{"frame":3,"ev":"scene_loaded","name":"Map1","level":1}
-{"frame":10,"ev":"wave_start","index":0,"amount":1,"waves":1}
+    {"a kill pays twenty", kIntoMap1 + R"({"frame":10,"ev":"wave_start","index":0,"amount":1,"waves":1}
 {"frame":10,"ev":"enemy_spawn","id":1}
 {"frame":20,"ev":"enemy_death","id":1}
 {"frame":56,"ev":"enemy_returned","id":1}
@@ -228,20 +223,12 @@ const Broken kBroken[] = {
 {"frame":56,"ev":"win","level":1,"stored":2}
 )", "coins", 9, "balance is 220 at the end of frame 56; expected 210"},
 
-    {"a cancelled tower is not refunded", R"(
-{"frame":1,"ev":"state","state":"Home"}
-{"frame":1,"ev":"coins","value":200}
-{"frame":3,"ev":"scene_loaded","name":"Map1","level":1}
-{"frame":9,"ev":"coins","value":100}
+    {"a cancelled tower is not refunded", kIntoMap1 + R"({"frame":9,"ev":"coins","value":100}
 {"frame":9,"ev":"tower_bought","key":"Archer","cost":100}
 {"frame":12,"ev":"tower_refund","key":"Archer","cost":100}
 )", "coins", 7, "balance is 100 at the end of frame 12; expected 200"},
 
-    {"a restart keeps the coins", R"(
-{"frame":1,"ev":"state","state":"Home"}
-{"frame":1,"ev":"coins","value":200}
-{"frame":3,"ev":"scene_loaded","name":"Map1","level":1}
-{"frame":9,"ev":"coins","value":125}
+    {"a restart keeps the coins", kIntoMap1 + R"({"frame":9,"ev":"coins","value":125}
 {"frame":9,"ev":"tower_bought","key":"Sentry","cost":75}
 {"frame":9,"ev":"tower_placed","key":"Sentry"}
 {"frame":90,"ev":"restart"}
@@ -249,11 +236,7 @@ const Broken kBroken[] = {
 {"frame":91,"ev":"scene_loaded","name":"Map1","level":1}
 )", "coins", 9, "expected 200: 200 from the restart pressed at line 8"},
 
-    {"playing again from home resets the coins", R"(
-{"frame":1,"ev":"state","state":"Home"}
-{"frame":1,"ev":"coins","value":200}
-{"frame":3,"ev":"scene_loaded","name":"Map1","level":1}
-{"frame":9,"ev":"coins","value":125}
+    {"playing again from home resets the coins", kIntoMap1 + R"({"frame":9,"ev":"coins","value":125}
 {"frame":9,"ev":"tower_bought","key":"Sentry","cost":75}
 {"frame":50,"ev":"screen","name":"home","shown":true}
 {"frame":60,"ev":"map_loaded","name":"Map1"}
@@ -261,11 +244,7 @@ const Broken kBroken[] = {
 {"frame":60,"ev":"scene_loaded","name":"Map1","level":1}
 )", "coins", 9, "expected 125"},
 
-    {"a wave ends short of its amount", R"(
-{"frame":1,"ev":"state","state":"Home"}
-{"frame":1,"ev":"coins","value":200}
-{"frame":3,"ev":"scene_loaded","name":"Map1","level":1}
-{"frame":10,"ev":"wave_start","index":0,"amount":3,"waves":2}
+    {"a wave ends short of its amount", kIntoMap1 + R"({"frame":10,"ev":"wave_start","index":0,"amount":3,"waves":2}
 {"frame":10,"ev":"enemy_spawn","id":1}
 {"frame":12,"ev":"enemy_death","id":1}
 {"frame":48,"ev":"enemy_returned","id":1}
@@ -287,11 +266,7 @@ const Broken kBroken[] = {
 {"frame":90,"ev":"wave_start","index":1,"amount":2,"waves":2}
 )", "waves", 4, "wave 1 started while wave 0 (line 3) was still running"},
 
-    {"a win before the last wave", R"(
-{"frame":1,"ev":"state","state":"Home"}
-{"frame":1,"ev":"coins","value":200}
-{"frame":3,"ev":"scene_loaded","name":"Map1","level":1}
-{"frame":10,"ev":"wave_start","index":0,"amount":1,"waves":3}
+    {"a win before the last wave", kIntoMap1 + R"({"frame":10,"ev":"wave_start","index":0,"amount":1,"waves":3}
 {"frame":10,"ev":"enemy_spawn","id":1}
 {"frame":12,"ev":"enemy_death","id":1}
 {"frame":48,"ev":"enemy_returned","id":1}
@@ -300,30 +275,10 @@ const Broken kBroken[] = {
 {"frame":48,"ev":"win","level":1,"stored":2}
 )", "win", 11, "a win after wave 0 of 3 in Map1"},
 
-    {"the last wave ends without a win", R"(
-{"frame":1,"ev":"state","state":"Home"}
-{"frame":1,"ev":"coins","value":200}
-{"frame":3,"ev":"scene_loaded","name":"Map1","level":1}
-{"frame":10,"ev":"wave_start","index":0,"amount":1,"waves":1}
-{"frame":10,"ev":"enemy_spawn","id":1}
-{"frame":12,"ev":"enemy_death","id":1}
-{"frame":48,"ev":"enemy_returned","id":1}
-{"frame":48,"ev":"coins","value":210}
-{"frame":48,"ev":"wave_end","index":0}
-{"frame":49,"ev":"screen","name":"build","shown":true}
+    {"the last wave ends without a win", kOnlyWaveCleared + R"({"frame":49,"ev":"screen","name":"build","shown":true}
 )", "win", 10, "wave 0 was the last of 1 in Map1"},
 
-    {"a win skips a level", R"(
-{"frame":1,"ev":"state","state":"Home"}
-{"frame":1,"ev":"coins","value":200}
-{"frame":3,"ev":"scene_loaded","name":"Map1","level":1}
-{"frame":10,"ev":"wave_start","index":0,"amount":1,"waves":1}
-{"frame":10,"ev":"enemy_spawn","id":1}
-{"frame":12,"ev":"enemy_death","id":1}
-{"frame":48,"ev":"enemy_returned","id":1}
-{"frame":48,"ev":"coins","value":210}
-{"frame":48,"ev":"wave_end","index":0}
-{"frame":48,"ev":"win","level":1,"stored":3}
+    {"a win skips a level", kOnlyWaveCleared + R"({"frame":48,"ev":"win","level":1,"stored":3}
 )", "stored_level", 11, "stored level 3; expected 2"},
 
     {"a loss lowers the stored level", R"(
@@ -333,17 +288,7 @@ const Broken kBroken[] = {
 {"frame":170,"ev":"lose","level":2,"stored":1}
 )", "stored_level", 5, "a loss keeps it"},
 
-    {"the next map is not the stored level's", R"(
-{"frame":1,"ev":"state","state":"Home"}
-{"frame":1,"ev":"coins","value":200}
-{"frame":3,"ev":"scene_loaded","name":"Map1","level":1}
-{"frame":10,"ev":"wave_start","index":0,"amount":1,"waves":1}
-{"frame":10,"ev":"enemy_spawn","id":1}
-{"frame":12,"ev":"enemy_death","id":1}
-{"frame":48,"ev":"enemy_returned","id":1}
-{"frame":48,"ev":"coins","value":210}
-{"frame":48,"ev":"wave_end","index":0}
-{"frame":48,"ev":"win","level":1,"stored":2}
+    {"the next map is not the stored level's", kOnlyWaveCleared + R"({"frame":48,"ev":"win","level":1,"stored":2}
 {"frame":60,"ev":"scene_loaded","name":"Map3","level":3}
 )", "stored_level", 12, "Map3 loaded with stored level 3; it was 2 (line 11)"},
 
