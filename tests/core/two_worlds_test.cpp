@@ -14,14 +14,7 @@ using testing::kFrame;
 struct Solo : Singleton<Solo> {};
 
 // A home of its own in a world of its own.
-struct OwnHome {
-  host::World world{"Home"};
-  BrimManager& kit = world.CreateObject("kit").Add<BrimManager>();
-  Game& game = world.CreateObject("game").Add<Game>();
-  DataManager& data = world.CreateObject("data").Add<DataManager>();
-  ResourcesManager& resources = world.CreateObject("resources").Add<ResourcesManager>();
-  Player& player = world.CreateObject("player").Add<Player>();
-  Cam& cam = world.CreateObject("cam").Add<Cam>();
+struct OwnHome : testing::HomeRegistry {
   Solo& solo = world.CreateObject("solo").Add<Solo>();
   LoadingScreen& loading = world.CreateObject("loading").Add<LoadingScreen>();
   host::Camera& camera = world.CreateObject("camera").Add<host::Camera>();

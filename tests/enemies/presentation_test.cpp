@@ -15,6 +15,7 @@
 #include "host/template.h"
 #include "host/ui.h"
 #include "host/world.h"
+#include "support/host/burst_template.h"
 
 namespace shardkeep {
 namespace {
@@ -33,14 +34,7 @@ host::TemplateRef NumberTemplate(float lifeTime, bool fadeEnd) {
       });
 }
 
-host::TemplateRef BurstTemplate() {
-  return std::make_shared<host::Template>(
-      "burst", [](host::World& world, host::Transform* parent) -> host::SceneObject& {
-        host::SceneObject& root = world.CreateObject("burst", parent);
-        root.Add<host::ParticleEffect>().duration = 3;
-        return root;
-      });
-}
+using testing_support::BurstTemplate;
 
 // An enemy with only its presentation: no brain, agent or level, so nothing but the effects
 // answers its events.

@@ -17,6 +17,7 @@
 #include "host/template.h"
 #include "host/ui.h"
 #include "host/world.h"
+#include "support/host/burst_template.h"
 
 namespace shardkeep {
 namespace {
@@ -45,14 +46,7 @@ const char* const kListeningController = R"({
 const char* const kTriggers[] = {"JumpStart", "JumpEnd",   "Attack",    "Reset",
                                  "DashStart", "DashEnd",   "UltiStart", "UltiEnd"};
 
-host::TemplateRef BurstTemplate() {
-  return std::make_shared<host::Template>(
-      "burst", [](host::World& world, host::Transform* parent) -> host::SceneObject& {
-        host::SceneObject& root = world.CreateObject("burst", parent);
-        root.Add<host::ParticleEffect>().duration = 3;
-        return root;
-      });
-}
+using testing_support::BurstTemplate;
 
 // A hero with its presentation on a 20 x 20 ground whose top is at y = 0. With `body` it is a
 // real rigid body that stands, falls and jumps; without, it stays where a test puts it.
