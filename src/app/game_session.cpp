@@ -7,6 +7,7 @@
 #include "app/game_trace.h"
 #include "app/input_driver.h"
 #include "app/input_script.h"
+#include "app/stored_graphics.h"
 #include "content/game_content.h"
 #include "core/brim_behaviour.h"
 #include "core/data_manager.h"
@@ -37,6 +38,7 @@ GameSession::GameSession(const Options& options, const std::filesystem::path& da
       world_(std::make_unique<host::World>("Home")) {
   host::World& world = *world_;
   world.SetPrefs(std::make_unique<host::Prefs>(dataDir / host::Prefs::kFileName));
+  RestoreGraphicsQuality(world);
   if (options.seed) world.GetRandom().Seed(*options.seed);
   world.SetScreenSize(kPhoneScreen);
 

@@ -1,21 +1,24 @@
 #include "app/windowed_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <thread>
-#include <vector>
 
+#include "app/debug_overlay.h"
+#include "app/first_frames_measure.h"
 #include "app/game_session.h"
-#include "host/world.h"
+#include "app/frame_stepper.h"
 #include "host/graphics_quality.h"
+#include "host/log.h"
+#include "host/world.h"
 #include "platform/frame_drawer.h"
 #include "platform/gl_window.h"
 #include "platform/input_devices.h"
 #include "platform/reference_canvas.h"
 #include "platform/screenshot.h"
-#include "util/gui_console.h"
 
 namespace app {
 namespace {
@@ -26,51 +29,19 @@ using Clock = std::chrono::steady_clock;
 // frame before it under a software driver would take minutes. A few frames before it are drawn
 // so that anything the drawers build on their first frame has settled.
 constexpr std::uint64_t kFramesDrawnBeforeScreenshot = 3;
-// Further behind real time than this (a stall, a debugger) and the loop stops catching up.
-constexpr auto kMaxLag = std::chrono::milliseconds(250);
 
-// With --debug: the on-screen log where the console says, and at the bottom left how long
-// frames take (all of it, and the part spent on the game and drawing) and the game speed.
-class DebugOverlay {
- public:
-  explicit DebugOverlay(host::World& world) : world_(world) {
-    if (auto* console = world.FindFirst<shardkeep::GuiConsole>(true))
-      console_ = host::Ref<shardkeep::GuiConsole>(*console);
-  }
+double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
 
-  void Measure(Clock::duration frame, Clock::duration work) {
-    constexpr double kKeep = 0.9;  // smooths the readout over the last dozen frames or so
-    frameMs_ = kKeep * frameMs_ + (1 - kKeep) * Milliseconds(frame);
-    workMs_ = kKeep * workMs_ + (1 - kKeep) * Milliseconds(work);
-  }
-
-  std::vector<platform::OverlayText> Texts(host::Vec2 screen) const {
-    std::vector<platform::OverlayText> texts;
-    if (console_) {
-      texts.push_back({console_->currentText(), shardkeep::GuiConsole::LabelRect(screen),
-                       shardkeep::GuiConsole::kFontSize});
-    }
-    char readout[96];
-    std::snprintf(readout, sizeof readout, "%.1f ms a frame, %.1f ms of work, speed %.2f",
-                  frameMs_, workMs_, world_.GetTime().Scale());
-    texts.push_back({readout, host::Rect{{5, 5}, {screen.x - 5, 5 + kReadoutHeight}},
-                     kReadoutSize, {1, 1, 0.6f, 1}});
-    return texts;
-  }
-
- private:
-  static constexpr float kReadoutSize = 36;
-  static constexpr float kReadoutHeight = 56;
-
-  static double Milliseconds(Clock::duration duration) {
-    return std::chrono::duration<double, std::milli>(duration).count();
-  }
-
-  host::World& world_;
-  host::Ref<shardkeep::GuiConsole> console_;
-  double frameMs_ = 1000.0 / 60;
-  double workMs_ = 0;
-};
+// The first frames' measure picks the quality unless someone chose meanwhile.
+void ChooseFromMeasure(host::GraphicsSettings& settings, const FirstFramesMeasure& measure,
+                       host::GraphicsQuality quality) {
+  if (settings.Chosen()) return;
+  char line[128];
+  std::snprintf(line, sizeof line, "graphics: %s quality, the first frames taking %.1f ms to draw",
+                std::string(host::NameOf(quality)).c_str(), measure.MedianSeconds() * 1000);
+  host::Log::Info(line);
+  settings.Choose(quality);
+}
 
 }  // namespace
 
@@ -87,32 +58,41 @@ std::optional<int> RunWindowed(const Options& options, const std::filesystem::pa
   platform::FrameDrawer drawer(*window);
   platform::InputDevices devices(*window);
 
-  const auto frameTime = std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double>(GameSession::kFrameSeconds));
   const std::uint64_t lastFrame = options.frames.value_or(0);  // 0: no limit
   std::optional<DebugOverlay> debug;
   if (options.debug) debug.emplace(world);
+  host::GraphicsSettings& graphics = world.Services().Owned<host::GraphicsSettings>();
+  // A screenshot draws too few frames to judge by, and should not depend on the machine.
+  std::optional<FirstFramesMeasure> measure;
+  if (!screenshot && !graphics.Chosen()) measure.emplace();
 
-  Clock::time_point due = Clock::now();
-  Clock::time_point frameStart = due;
-  std::uint64_t frame = 0;
+  FrameStepper stepper(session,
+                       // A screenshot run goes step by step as fast as it can, its picture the
+                       // same on any machine.
+                       screenshot ? FrameStepper::Pace::OneStepPerFrame
+                                  : FrameStepper::Pace::RealTime,
+                       lastFrame);
+  Clock::time_point frameStart = Clock::now();
   bool saved = false;
-  while (!stop && !devices.QuitRequested() && !session.Done() && (!lastFrame || frame < lastFrame)) {
-    const Clock::time_point workStart = Clock::now();
-    // The screen takes the window's shape every frame, so resizing and fullscreen just work.
+  while (!stop && !devices.QuitRequested() && !session.Done() && !stepper.ReachedLastFrame()) {
+    const Clock::time_point now = Clock::now();
+    const double sinceLastFrame = Seconds(now - frameStart);
+    frameStart = now;
+
+    // Input right before the steps and drawing right after them, so what a press changes is
+    // on screen at the end of this frame. The screen takes the window's shape every frame, so
+    // resizing and fullscreen just work.
     const host::Vec2 drawable = window->DrawableSize();
     const host::Vec2 screen = platform::ScreenSizeFor(drawable);
     world.SetScreenSize(screen);
     devices.Poll(world.GetInput(), screen);
-    const bool pause = devices.TakePauseRequest();
-    session.Frame();
-    ++frame;
-    // The tap goes in after the frame so that it is down for one frame and up in the next.
-    if (pause) session.PressPause();
+    const Clock::time_point gameStart = Clock::now();
+    const int steps = stepper.Advance(sinceLastFrame, devices.TakePauseRequest());
+    const std::uint64_t frame = stepper.Frame();
+    const Clock::time_point gameEnd = Clock::now();
 
     if (!screenshot || frame + kFramesDrawnBeforeScreenshot > lastFrame) {
-      const host::GraphicsProfile profile =
-          host::ProfileOf(world.Services().Owned<host::GraphicsSettings>().Current());
+      const host::GraphicsProfile profile = host::ProfileOf(graphics.Current());
       if (debug)
         drawer.Draw(world, drawable, profile, debug->Texts(screen));
       else
@@ -128,29 +108,29 @@ std::optional<int> RunWindowed(const Options& options, const std::filesystem::pa
       saved = true;
     }
     window->Swap();
-    const Clock::time_point workEnd = Clock::now();
+    const Clock::time_point drawEnd = Clock::now();
+    if (measure)
+      if (auto quality = measure->Add(Seconds(drawEnd - gameEnd)))
+        ChooseFromMeasure(graphics, *measure, *quality);
 
-    if (!screenshot) {
-      // Vsync may already have waited; a faster screen or none at all is held to 60 frames.
-      due += frameTime;
-      const Clock::time_point now = Clock::now();
-      if (now < due)
-        std::this_thread::sleep_until(due);
-      else if (now - due > kMaxLag)
-        due = now;
-    }
-    if (debug) {
-      const Clock::time_point end = Clock::now();
-      debug->Measure(end - frameStart, workEnd - workStart);
-      frameStart = end;
-    }
+    // Vsync may already have waited; a faster screen or none at all is held to the game's pace.
+    // Only now, with the frame on screen: a wait before the steps would age the input.
+    if (!screenshot)
+      std::this_thread::sleep_until(
+          frameStart + std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double>(stepper.Clock().SecondsToNextStep())));
+    if (debug)
+      debug->Measure({.frame = Seconds(Clock::now() - frameStart),
+                      .game = Seconds(gameEnd - gameStart),
+                      .drawing = Seconds(drawEnd - gameEnd),
+                      .steps = steps});
   }
 
   if (options.autoplay && !screenshot) std::cout << session.SummaryLine() << "\n";
   session.Quit();
   if (screenshot && !saved) {
-    std::cerr << "shardkeep: the run ended at frame " << frame << ", before frame " << lastFrame
-              << "; no screenshot saved\n";
+    std::cerr << "shardkeep: the run ended at frame " << stepper.Frame() << ", before frame "
+              << lastFrame << "; no screenshot saved\n";
     return 1;
   }
   return screenshot ? 0 : session.ExitCode();

@@ -99,6 +99,7 @@ void Collect(HomeScene& scene) {
   scene.bPauseContinue = Target(scene.pause->bContinue);
   scene.bPauseRestart = Target(scene.pause->bRestart);
   scene.bPauseLeave = Target(scene.pause->bLeave);
+  scene.bPauseGraphics = Target(scene.pause->bGraphics);
   scene.bLoseHome = Target(scene.lose->bHome);
   scene.bWinContinue = Target(scene.win->bContinue);
 }
@@ -125,7 +126,8 @@ std::vector<std::pair<std::string, host::Button*>> HomeScene::Buttons() const {
                                ulti ? ulti->Button() : nullptr})
     add(button);
   for (host::Button* button : {bTower, bStart, bPlace, bCancel, bBack, bPauseContinue,
-                               bPauseRestart, bPauseLeave, bLoseHome, bWinContinue})
+                               bPauseRestart, bPauseLeave, bPauseGraphics, bLoseHome,
+                               bWinContinue})
     add(button);
   return buttons;
 }

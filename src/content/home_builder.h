@@ -90,7 +90,8 @@ struct HomeScene {
   ButtonSkill* ulti = nullptr;
   host::Button *bTower = nullptr, *bStart = nullptr, *bPlace = nullptr, *bCancel = nullptr,
                *bBack = nullptr;
-  host::Button *bPauseContinue = nullptr, *bPauseRestart = nullptr, *bPauseLeave = nullptr;
+  host::Button *bPauseContinue = nullptr, *bPauseRestart = nullptr, *bPauseLeave = nullptr,
+               *bPauseGraphics = nullptr;
   host::Button* bLoseHome = nullptr;
   host::Button* bWinContinue = nullptr;
 
@@ -114,7 +115,7 @@ struct HomeScene {
 //                                     Towers (Title, Back, Content); see BuildBuildMenu
 //       Info: MenuInfo                Panel, Icon, Coins
 //       Pause                         the pause button
-//       PauseMenu: PauseMenu          Shade, Title, Continue, Restart, Leave
+//       PauseMenu: PauseMenu          Shade, Title, Continue, Restart, Leave, Graphics
 //       LoseMenu: LoseMenu            Shade, Title, Home
 //       WinMenu: WinMenu              Shade, Title, Continue
 //     Respawn: DeadTimer              Text

@@ -182,6 +182,7 @@ HomeLayout HomeLayout::FromJson(const host::FieldReader& in) {
   l.pause.bContinue = OnScreen<ButtonLook>(pause, "continue");
   l.pause.bRestart = OnScreen<ButtonLook>(pause, "restart");
   l.pause.bLeave = OnScreen<ButtonLook>(pause, "leave");
+  l.pause.bGraphics = OnScreen<ButtonLook>(pause, "graphics");
 
   const host::FieldReader lose = in.Object("lose");
   l.lose.screen = ReadOverlay(lose);

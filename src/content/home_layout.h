@@ -112,6 +112,7 @@ struct HomeLayout {
   struct Pause {
     Overlay screen;
     ButtonLook bContinue, bRestart, bLeave;
+    ButtonLook bGraphics;  // its label names the quality in use, whatever the file says
   } pause;
   struct Lose {
     Overlay screen;

@@ -68,6 +68,9 @@ PauseMenu& BuildPauseMenu(host::SceneObject& parent, const HomeLayout& layout) {
   menu.bContinue = RefTo(AddButton(screen, "Continue", layout.pause.bContinue, layout));
   menu.bRestart = RefTo(AddButton(screen, "Restart", layout.pause.bRestart, layout));
   menu.bLeave = RefTo(AddButton(screen, "Leave", layout.pause.bLeave, layout));
+  host::Button& graphics = AddButton(screen, "Graphics", layout.pause.bGraphics, layout);
+  menu.bGraphics = RefTo(graphics);
+  menu.tGraphics = host::Ref<host::Text>(*graphics.Owner().GetInChildren<host::Text>());
   return menu;
 }
 

@@ -33,7 +33,7 @@ MenuNotice& BuildNotice(host::SceneObject& home, const HomeLayout& layout);
 MenuInfo& BuildCoinCounter(host::SceneObject& parent, const HomeLayout& layout);
 // "Pause": the in-game menu's pause button.
 host::Button& BuildPauseButton(host::SceneObject& parent, const HomeLayout& layout);
-// "PauseMenu": PauseMenu; Shade, Title, Continue, Restart, Leave.
+// "PauseMenu": PauseMenu; Shade, Title, Continue, Restart, Leave, Graphics.
 PauseMenu& BuildPauseMenu(host::SceneObject& parent, const HomeLayout& layout);
 // "LoseMenu": LoseMenu; Shade, Title, Home.
 LoseMenu& BuildLoseMenu(host::SceneObject& parent, const HomeLayout& layout);

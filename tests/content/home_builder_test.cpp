@@ -140,6 +140,7 @@ TEST(HomeScene, ObjectsAnswerToTheirPaths) {
       {"UI/Game/PauseMenu/Continue", s.bPauseContinue},
       {"UI/Game/PauseMenu/Restart", s.bPauseRestart},
       {"UI/Game/PauseMenu/Leave", s.bPauseLeave},
+      {"UI/Game/PauseMenu/Graphics", s.bPauseGraphics},
       {"UI/Game/LoseMenu/Home", s.bLoseHome},
       {"UI/Game/WinMenu/Continue", s.bWinContinue},
   };
@@ -183,7 +184,7 @@ TEST(HomeScene, EveryButtonIsOnScreenAndUncoveredWhereItShows) {
          {s.bPause, s.attack->Button(), s.jump->Button(), s.bTower, s.bStart, s.bPlace,
           s.bCancel}},
         {"paused", [&] { s.pause->Display(); },
-         {s.bPauseContinue, s.bPauseRestart, s.bPauseLeave}},
+         {s.bPauseContinue, s.bPauseRestart, s.bPauseLeave, s.bPauseGraphics}},
         {"lost",
          [&] {
            s.pause->Hide();
