@@ -19,13 +19,23 @@ host::Mat4 LocalMatrix(const host::Transform& t) {
 
 }  // namespace
 
-void SceneCollector::Collect(const host::World& world, const Eye& eye) {
+void SceneCollector::Collect(const host::World& world, const Eye& eye, int maxParticles) {
   eye_ = eye;
   meshes_.Clear();
   particles_.clear();
   ribbons_.clear();
   for (host::Scene* scene : world.Scenes())
     for (host::SceneObject* root : scene->Roots()) Visit(*root, host::Mat4(1.0f));
+  KeepEvenlyAtMost(particles_, maxParticles);
+}
+
+void KeepEvenlyAtMost(std::vector<Instance>& particles, int most) {
+  if (most < 0 || particles.size() <= static_cast<std::size_t>(most)) return;
+  // Every effect keeps its share, thinner, rather than the last ones vanishing whole.
+  const std::size_t kept = static_cast<std::size_t>(most);
+  const std::size_t from = particles.size();
+  for (std::size_t i = 0; i < kept; ++i) particles[i] = particles[i * from / kept];
+  particles.resize(kept);
 }
 
 void SceneCollector::Visit(const host::SceneObject& object, const host::Mat4& parentWorld) {
@@ -41,11 +51,11 @@ void SceneCollector::Visit(const host::SceneObject& object, const host::Mat4& pa
       const host::Color& c = material.color;
       const Instance instance{world, {c.r, c.g, c.b, style.transparent ? c.a : 1.0f}};
       const MeshKind mesh = MeshKindFromName(renderer->mesh);
+      const float distance = glm::length(host::Vec3(world[3]) - eye_.position);
       if (style.transparent)
-        meshes_.AddTransparent(mesh, style.blend, instance,
-                               glm::length(host::Vec3(world[3]) - eye_.position));
+        meshes_.AddTransparent(mesh, style.blend, instance, distance);
       else
-        meshes_.AddOpaque(mesh, instance);
+        meshes_.AddOpaque(mesh, instance, distance);
     } else if (const auto* effect = dynamic_cast<const host::ParticleEffect*>(component.get())) {
       if (!effect->IsPlaying() || !effect->IsActiveAndEnabled()) continue;
       EffectState state{world,           effect->color,   effect->duration,
