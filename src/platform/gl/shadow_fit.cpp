@@ -19,6 +19,9 @@ constexpr float kBlurMargin = 1;   // soft edges sample a little past the receiv
 constexpr int kFewestTexels = 512;
 constexpr int kMostTexels = 2048;
 constexpr int kTexelStep = 256;
+// The box spans a little more ground than the screen's long side shows, and the four-tap
+// filter softens each texel: somewhat fewer texels than pixels look the same and cost less.
+constexpr float kTexelsPerPixel = 0.85f;
 
 // Where `ray` meets the horizontal plane at `height`, or the farthest point along it.
 host::Vec3 MeetPlane(const host::Ray& ray, float height) {
@@ -70,7 +73,7 @@ SunView FitSunView(std::span<const host::Vec3> receivers, const host::Vec3& sunD
 }
 
 int ShadowResolutionFor(host::Vec2 sceneSize) {
-  const float longSide = std::max(sceneSize.x, sceneSize.y);
+  const float longSide = std::max(sceneSize.x, sceneSize.y) * kTexelsPerPixel;
   const int stepped = static_cast<int>(std::ceil(longSide / kTexelStep)) * kTexelStep;
   return std::clamp(stepped, kFewestTexels, kMostTexels);
 }

@@ -27,8 +27,8 @@ struct SunView {
 SunView FitSunView(std::span<const host::Vec3> receivers, const host::Vec3& sunDirection,
                    int resolution);
 
-// Shadow texels for a scene drawn at `sceneSize` pixels: about one texel per pixel across the
-// screen's long side, within what stays cheap and sharp.
+// Shadow texels across for a scene drawn at `sceneSize` pixels: a little under one texel per
+// pixel of the screen's long side, within what stays cheap and sharp.
 int ShadowResolutionFor(host::Vec2 sceneSize);
 
 }  // namespace platform::gl
