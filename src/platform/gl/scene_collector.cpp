@@ -1,5 +1,6 @@
 #include "platform/gl/scene_collector.h"
 
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "host/render.h"
@@ -15,6 +16,13 @@ host::Mat4 LocalMatrix(const host::Transform& t) {
   host::Mat4 m = glm::translate(host::Mat4(1.0f), t.LocalPosition()) *
                  glm::mat4_cast(t.LocalRotation());
   return glm::scale(m, t.LocalScale());
+}
+
+// Half the diagonal of the unit cube (every primitive mesh fits in it) under `model`.
+float UnitCubeRadius(const host::Mat4& model) {
+  float squared = 0;
+  for (int axis = 0; axis < 3; ++axis) squared += glm::dot(model[axis], model[axis]);
+  return 0.5f * std::sqrt(squared);
 }
 
 }  // namespace
@@ -52,10 +60,13 @@ void SceneCollector::Visit(const host::SceneObject& object, const host::Mat4& pa
       const Instance instance{world, {c.r, c.g, c.b, style.transparent ? c.a : 1.0f}};
       const MeshKind mesh = MeshKindFromName(renderer->mesh);
       const float distance = glm::length(host::Vec3(world[3]) - eye_.position);
-      if (style.transparent)
+      if (style.transparent) {
         meshes_.AddTransparent(mesh, style.blend, instance, distance);
-      else
-        meshes_.AddOpaque(mesh, instance, distance);
+      } else {
+        // By its far side: what spans the back of the view (water, ground) goes after what
+        // stands on it, and fails the depth test wherever that covers it.
+        meshes_.AddOpaque(mesh, instance, distance + UnitCubeRadius(world));
+      }
     } else if (const auto* effect = dynamic_cast<const host::ParticleEffect*>(component.get())) {
       if (!effect->IsPlaying() || !effect->IsActiveAndEnabled()) continue;
       EffectState state{world,           effect->color,   effect->duration,
