@@ -15,8 +15,10 @@ namespace platform {
 
 class GlWindow;
 
-// One drawn frame of a world into the window's back buffer: the 3D scene, then the interface
-// and any overlays over it, as the given quality allows.
+// One drawn frame of a world into the bound framebuffer (the window's back buffer unless the
+// caller binds another), at its own pixel size: the 3D scene, at fewer pixels stretched over
+// it when the quality asks, then the interface and any overlays sharp over it, as the given
+// quality allows.
 class FrameDrawer {
  public:
   explicit FrameDrawer(GlWindow& window);
@@ -24,12 +26,17 @@ class FrameDrawer {
   FrameDrawer(const FrameDrawer&) = delete;
   FrameDrawer& operator=(const FrameDrawer&) = delete;
 
-  // `drawable`: the window's size in pixels. The world's screen size holds the layout units.
+  // `drawable`: the window's size in pixels. The world's screen size holds the layout units,
+  // which the interface is mapped from.
   void Draw(host::World& world, host::Vec2 drawable, const host::GraphicsProfile& profile,
             std::span<const OverlayText> overlays = {});
 
   // GL draw calls of the last frame's 3D scene (instanced batches count once).
   int LastDrawCalls() const;
+  // Shadow map texels across in the last frame, 0 when it had no shadows.
+  int LastShadowResolution() const;
+  // The pixels the last frame's 3D scene was drawn at.
+  host::Vec2 LastSceneSize() const;
 
  private:
   struct State;

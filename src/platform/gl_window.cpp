@@ -77,4 +77,6 @@ void GlWindow::SetFullscreen(bool on) {
 
 void GlWindow::Swap() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_)); }
 
+void GlWindow::Finish() { glFinish(); }
+
 }  // namespace platform

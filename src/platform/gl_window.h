@@ -30,6 +30,8 @@ class GlWindow {
   void SetFullscreen(bool on);
   bool Fullscreen() const { return fullscreen_; }
   void Swap();
+  // Blocks until GL has carried out everything asked of it so far, for timing frames.
+  void Finish();
 
   void* NativeWindow() const { return window_; }   // SDL_Window*
   void* NativeContext() const { return context_; }  // SDL_GLContext

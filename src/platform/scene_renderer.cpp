@@ -2,7 +2,6 @@
 
 #include <epoxy/gl.h>
 
-#include <cmath>
 #include <string>
 
 #include "host/log.h"
@@ -13,6 +12,7 @@
 #include "platform/gl/scene_collector.h"
 #include "platform/gl/scene_shaders.h"
 #include "platform/gl/shader_program.h"
+#include "platform/gl/shadow_fit.h"
 #include "platform/gl/shadow_map.h"
 
 namespace platform {
@@ -22,20 +22,6 @@ namespace {
 // The way sunlight travels: down, away from the viewer and to the right, so it comes over the
 // left shoulder of a camera looking along +z.
 const host::Vec3 kSunDirection = glm::normalize(host::Vec3(0.35f, -1.0f, 0.45f));
-constexpr float kShadowExtent = 60;  // world units across, around what the camera looks at
-constexpr int kShadowResolution = 2048;
-constexpr float kFarthestFocus = 60;
-
-// Where the camera is looking on the ground, or a point ahead when it looks above the horizon.
-host::Vec3 ShadowFocus(const host::Transform& eye) {
-  const host::Vec3 from = eye.Position(), ahead = eye.Forward();
-  if (ahead.y < -0.05f) {
-    const float distance = std::min(-from.y / ahead.y, kFarthestFocus);
-    if (distance > 0) return from + ahead * distance;
-  }
-  return from + ahead * (kShadowExtent / 3);
-}
-
 class DrawingCamera {
  public:
   DrawingCamera(host::World& world, host::Camera* camera) : world_(world) {
@@ -66,6 +52,8 @@ struct SceneRenderer::State {
   std::unique_ptr<gl::RibbonBuffer> ribbons;
   gl::SceneCollector collector;
   int drawCalls = 0;
+  int shadowResolution = 0;
+  float shadowExtent = 0;
 
   // GL objects need the context, so they come with the first frame. A broken shader is
   // reported once and the scene stays cleared.
@@ -86,12 +74,21 @@ struct SceneRenderer::State {
     depthSunViewProjection = depth.Location("uSunViewProjection");
     meshes = std::make_unique<gl::MeshLibrary>();
     instances = std::make_unique<gl::InstanceBuffer>();
-    shadowMap = std::make_unique<gl::ShadowMap>(kShadowResolution);
     ribbons = std::make_unique<gl::RibbonBuffer>();
-    if (!shadowMap->Complete())
-      host::Log::Error("the shadow map is not supported here; the scene draws without shadows");
     ready = true;
     return true;
+  }
+
+  // The shadow map at `resolution`, made again when the window's size asks for another; null
+  // where the driver cannot draw into one.
+  gl::ShadowMap* ShadowMapOf(int resolution) {
+    if (!shadowMap || shadowMap->Resolution() != resolution) {
+      const bool first = !shadowMap;
+      shadowMap = std::make_unique<gl::ShadowMap>(resolution);
+      if (!shadowMap->Complete() && first)
+        host::Log::Error("the shadow map is not supported here; the scene draws without shadows");
+    }
+    return shadowMap->Complete() ? shadowMap.get() : nullptr;
   }
 
   void DrawBatches(const std::vector<gl::Batch>& batches, bool blended) {
@@ -106,18 +103,20 @@ struct SceneRenderer::State {
     }
   }
 
-  void ShadowPass(const host::Mat4& sunViewProjection) {
+  // False when nothing was drawn into the shadow map.
+  bool ShadowPass(gl::ShadowMap& map, const host::Mat4& sunViewProjection) {
     const auto& casters = collector.Meshes().Shadow();
-    if (!shadowMap->Complete() || casters.empty()) return;
-    shadowMap->BeginPass();
+    if (casters.empty()) return false;
+    map.BeginPass();
     depth.Use();
     gl::ShaderProgram::Set(depthSunViewProjection, sunViewProjection);
     DrawBatches(casters, false);
-    shadowMap->EndPass();
+    map.EndPass();
+    return true;
   }
 
   void MainPass(const host::Mat4& viewProjection, const host::Mat4& sunViewProjection,
-                const host::Vec3& eye, const gl::Batch& particles) {
+                const host::Vec3& eye, const gl::Batch& particles, const gl::ShadowMap* shadows) {
     scene.Use();
     const auto& u = sceneUniforms;
     gl::ShaderProgram::Set(u.viewProjection, viewProjection);
@@ -125,11 +124,11 @@ struct SceneRenderer::State {
     gl::ShaderProgram::Set(u.sunDirection, kSunDirection);
     gl::ShaderProgram::Set(u.eye, eye);
     gl::ShaderProgram::Set(u.shadowMap, 0);
-    gl::ShaderProgram::Set(u.shadowTexel, 1.0f / kShadowResolution);
+    gl::ShaderProgram::Set(u.shadowTexel, shadows ? 1.0f / shadows->Resolution() : 0.0f);
     gl::ShaderProgram::Set(u.lit, 1);
-    gl::ShaderProgram::Set(u.shadows, shadowMap->Complete() ? 1 : 0);
+    gl::ShaderProgram::Set(u.shadows, shadows ? 1 : 0);
     gl::ShaderProgram::Set(u.premultiply, 0);
-    shadowMap->BindTexture(0);
+    if (shadows) shadows->BindTexture(0);
 
     const gl::InstanceBatcher& batcher = collector.Meshes();
     DrawBatches(batcher.Opaque(), false);
@@ -163,10 +162,14 @@ SceneRenderer::SceneRenderer() : state_(std::make_unique<State>()) {}
 SceneRenderer::~SceneRenderer() = default;
 
 int SceneRenderer::LastDrawCalls() const { return state_->drawCalls; }
+int SceneRenderer::LastShadowResolution() const { return state_->shadowResolution; }
+float SceneRenderer::LastShadowExtent() const { return state_->shadowExtent; }
 
-void SceneRenderer::Draw(host::World& world, host::Vec2 drawableSize) {
+void SceneRenderer::Draw(host::World& world, host::Vec2 drawableSize, const SceneLook& look) {
   State& s = *state_;
   s.drawCalls = 0;
+  s.shadowResolution = 0;
+  s.shadowExtent = 0;
   GLint drawTarget = 0, readTarget = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawTarget);
   glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readTarget);
@@ -187,23 +190,34 @@ void SceneRenderer::Draw(host::World& world, host::Vec2 drawableSize) {
   const host::Mat4 viewProjection =
       camera->ProjectionMatrix(static_cast<float>(width) / static_cast<float>(height)) *
       camera->ViewMatrix();
-  s.collector.Collect(world, {eye.Position(), eye.Right(), eye.Up()});
+  s.collector.Collect(world, {eye.Position(), eye.Right(), eye.Up()}, look.maxParticles);
   const gl::Batch particles =
       s.collector.Meshes().Build(gl::MeshKind::Quad, s.collector.Particles());
   s.instances->Upload(s.collector.Meshes().Instances());
-  const host::Mat4 sunViewProjection =
-      gl::FitSunView(ShadowFocus(eye), kSunDirection, kShadowExtent, kShadowResolution);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  s.ShadowPass(sunViewProjection);
+  host::Mat4 sunViewProjection(1.0f);
+  gl::ShadowMap* shadows =
+      look.shadows ? s.ShadowMapOf(gl::ShadowResolutionFor(drawableSize)) : nullptr;
+  if (shadows) {
+    const gl::SunView sun = gl::FitSunView(gl::VisibleGround(*camera, drawableSize),
+                                           kSunDirection, shadows->Resolution());
+    sunViewProjection = sun.viewProjection;
+    if (s.ShadowPass(*shadows, sunViewProjection)) {
+      s.shadowResolution = shadows->Resolution();
+      s.shadowExtent = sun.extent;
+    } else {
+      shadows = nullptr;
+    }
+  }
 
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawTarget));
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readTarget));
   glViewport(0, 0, width, height);
-  s.MainPass(viewProjection, sunViewProjection, eye.Position(), particles);
+  s.MainPass(viewProjection, sunViewProjection, eye.Position(), particles, shadows);
 
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

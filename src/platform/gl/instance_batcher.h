@@ -25,13 +25,15 @@ struct Batch {
 };
 
 // Sorts a frame's renderers into as few instanced draws as possible: opaque ones grouped by
-// mesh then colour, see-through ones back to front with neighbours of the same mesh and blend
+// mesh then colour and drawn near to far (the nearest mesh first, in it the nearest colour
+// first, in each draw the nearest copy first) so hidden surfaces fail the depth test before
+// they are shaded; see-through ones back to front with neighbours of the same mesh and blend
 // merged. Every instance lands in one array, uploaded once.
 class InstanceBatcher {
  public:
   void Clear();
-  void AddOpaque(MeshKind mesh, const Instance& instance);
-  // `distance` is from the camera: farther ones draw first.
+  // `distance` is from the camera: nearer opaque ones draw first, farther see-through ones.
+  void AddOpaque(MeshKind mesh, const Instance& instance, float distance);
   void AddTransparent(MeshKind mesh, const BlendStyle& blend, const Instance& instance,
                       float distance);
   // Sorts what was added; then appends `extra` (particles) as one last range, returned.
@@ -50,7 +52,16 @@ class InstanceBatcher {
     Instance instance;
     float distance;
   };
+  // A run of opaque pending entries of one mesh and colour, and the nearest distances in it and
+  // in its mesh.
+  struct Run {
+    int first;
+    int count;
+    float nearest;
+    float meshNearest;
+  };
   std::vector<Pending> opaquePending_, transparentPending_;
+  std::vector<Run> runs_;
   std::vector<Instance> instances_;
   std::vector<Batch> opaque_, shadow_, transparent_;
 };

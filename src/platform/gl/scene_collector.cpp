@@ -1,5 +1,6 @@
 #include "platform/gl/scene_collector.h"
 
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "host/render.h"
@@ -17,15 +18,32 @@ host::Mat4 LocalMatrix(const host::Transform& t) {
   return glm::scale(m, t.LocalScale());
 }
 
+// Half the diagonal of the unit cube (every primitive mesh fits in it) under `model`.
+float UnitCubeRadius(const host::Mat4& model) {
+  float squared = 0;
+  for (int axis = 0; axis < 3; ++axis) squared += glm::dot(model[axis], model[axis]);
+  return 0.5f * std::sqrt(squared);
+}
+
 }  // namespace
 
-void SceneCollector::Collect(const host::World& world, const Eye& eye) {
+void SceneCollector::Collect(const host::World& world, const Eye& eye, int maxParticles) {
   eye_ = eye;
   meshes_.Clear();
   particles_.clear();
   ribbons_.clear();
   for (host::Scene* scene : world.Scenes())
     for (host::SceneObject* root : scene->Roots()) Visit(*root, host::Mat4(1.0f));
+  KeepEvenlyAtMost(particles_, maxParticles);
+}
+
+void KeepEvenlyAtMost(std::vector<Instance>& particles, int most) {
+  if (most < 0 || particles.size() <= static_cast<std::size_t>(most)) return;
+  // Every effect keeps its share, thinner, rather than the last ones vanishing whole.
+  const std::size_t kept = static_cast<std::size_t>(most);
+  const std::size_t from = particles.size();
+  for (std::size_t i = 0; i < kept; ++i) particles[i] = particles[i * from / kept];
+  particles.resize(kept);
 }
 
 void SceneCollector::Visit(const host::SceneObject& object, const host::Mat4& parentWorld) {
@@ -41,11 +59,14 @@ void SceneCollector::Visit(const host::SceneObject& object, const host::Mat4& pa
       const host::Color& c = material.color;
       const Instance instance{world, {c.r, c.g, c.b, style.transparent ? c.a : 1.0f}};
       const MeshKind mesh = MeshKindFromName(renderer->mesh);
-      if (style.transparent)
-        meshes_.AddTransparent(mesh, style.blend, instance,
-                               glm::length(host::Vec3(world[3]) - eye_.position));
-      else
-        meshes_.AddOpaque(mesh, instance);
+      const float distance = glm::length(host::Vec3(world[3]) - eye_.position);
+      if (style.transparent) {
+        meshes_.AddTransparent(mesh, style.blend, instance, distance);
+      } else {
+        // By its far side: what spans the back of the view (water, ground) goes after what
+        // stands on it, and fails the depth test wherever that covers it.
+        meshes_.AddOpaque(mesh, instance, distance + UnitCubeRadius(world));
+      }
     } else if (const auto* effect = dynamic_cast<const host::ParticleEffect*>(component.get())) {
       if (!effect->IsPlaying() || !effect->IsActiveAndEnabled()) continue;
       EffectState state{world,           effect->color,   effect->duration,

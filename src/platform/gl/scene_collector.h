@@ -20,11 +20,15 @@ struct Eye {
   host::Vec3 up{0, 1, 0};
 };
 
+// Thins `particles` to `most` (none when negative: all stay), spread evenly over the list.
+void KeepEvenlyAtMost(std::vector<Instance>& particles, int most);
+
 // Walks the loaded scenes' active objects once a frame and sorts what it finds into draw
-// lists. The lists keep their storage between frames.
+// lists, at most `maxParticles` sparks (negative: no limit). The lists keep their storage
+// between frames.
 class SceneCollector {
  public:
-  void Collect(const host::World& world, const Eye& eye);
+  void Collect(const host::World& world, const Eye& eye, int maxParticles = -1);
 
   InstanceBatcher& Meshes() { return meshes_; }
   const std::vector<Instance>& Particles() const { return particles_; }

@@ -2,32 +2,7 @@
 
 #include <epoxy/gl.h>
 
-#include <cmath>
-#include <glm/gtc/matrix_transform.hpp>
-
 namespace platform::gl {
-
-namespace {
-// Far enough up the sun's ray that towers and the hero's jumps stay inside the box.
-constexpr float kSunDistance = 80;
-}  // namespace
-
-host::Mat4 FitSunView(const host::Vec3& focus, const host::Vec3& sunDirection, float extent,
-                      int resolution) {
-  const host::Vec3 direction = glm::normalize(sunDirection);
-  const host::Vec3 up = std::abs(direction.y) > 0.99f ? host::Vec3(0, 0, 1) : host::Vec3(0, 1, 0);
-  // A view anchored at the world origin, so texel rows sit at fixed places in the world.
-  const host::Mat4 view = glm::lookAt(host::Vec3(0), direction, up);
-  const host::Vec4 centre = view * host::Vec4(focus, 1);
-  const float texel = extent / static_cast<float>(resolution);
-  const float x = std::floor(centre.x / texel) * texel;
-  const float y = std::floor(centre.y / texel) * texel;
-  const float half = extent / 2;
-  const float depth = -centre.z;  // the view looks down its -z
-  return glm::ortho(x - half, x + half, y - half, y + half, depth - kSunDistance,
-                    depth + kSunDistance * 1.5f) *
-         view;
-}
 
 ShadowMap::ShadowMap(int resolution) : resolution_(resolution) {
   glGenTextures(1, &texture_);

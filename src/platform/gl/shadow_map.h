@@ -4,12 +4,6 @@
 
 namespace platform::gl {
 
-// World to the sun's clip space for an orthographic box `extent` units across, centred on
-// `focus` and looking along `sunDirection` (the way the light travels). The centre snaps to
-// whole shadow texels so edges stay put while the camera glides.
-host::Mat4 FitSunView(const host::Vec3& focus, const host::Vec3& sunDirection, float extent,
-                      int resolution);
-
 // A depth texture the sun's view renders into, read back through a comparison sampler.
 class ShadowMap {
  public:
