@@ -17,7 +17,7 @@
 #include "platform/frame_drawer.h"
 #include "platform/gl_window.h"
 #include "platform/input_devices.h"
-#include "platform/reference_canvas.h"
+#include "platform/screen_layout.h"
 #include "platform/screenshot.h"
 
 namespace app {
