@@ -10,6 +10,7 @@
 #include "app/debug_overlay.h"
 #include "app/first_frames_measure.h"
 #include "app/game_session.h"
+#include "core/game.h"
 #include "app/frame_stepper.h"
 #include "host/graphics_quality.h"
 #include "host/log.h"
@@ -32,12 +33,17 @@ constexpr std::uint64_t kFramesDrawnBeforeScreenshot = 3;
 
 double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
 
+bool IsPlaying(const host::World& world) {
+  const shardkeep::Game* game = shardkeep::BrimBehaviour::GAME(world);
+  return game && game->state() == shardkeep::Game::States::Playing;
+}
+
 // The first frames' measure picks the quality unless someone chose meanwhile.
 void ChooseFromMeasure(host::GraphicsSettings& settings, const FirstFramesMeasure& measure,
                        host::GraphicsQuality quality) {
   if (settings.Chosen()) return;
   char line[128];
-  std::snprintf(line, sizeof line, "graphics: %s quality, the first frames taking %.1f ms to draw",
+  std::snprintf(line, sizeof line, "graphics: %s quality, the first frames of play taking %.1f ms to draw",
                 std::string(host::NameOf(quality)).c_str(), measure.MedianSeconds() * 1000);
   host::Log::Info(line);
   settings.Choose(quality);
@@ -109,7 +115,8 @@ std::optional<int> RunWindowed(const Options& options, const std::filesystem::pa
     }
     window->Swap();
     const Clock::time_point drawEnd = Clock::now();
-    if (measure)
+    // Judged on a map, the costliest thing the window draws: the home screen is nearly empty.
+    if (measure && IsPlaying(world))
       if (auto quality = measure->Add(Seconds(drawEnd - gameEnd)))
         ChooseFromMeasure(graphics, *measure, *quality);
 
