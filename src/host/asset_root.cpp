@@ -27,6 +27,7 @@ std::optional<fs::path> ProgramFolder() {
   return exe.parent_path();
 }
 
+#if defined(SHARDKEEP_SOURCE_ASSET_DIR) && defined(SHARDKEEP_BUILD_TREE)
 // Compares whole path parts, so /a/build-old is not inside /a/build.
 bool IsInside(const fs::path& path, const fs::path& folder) {
   std::error_code error;
@@ -37,6 +38,7 @@ bool IsInside(const fs::path& path, const fs::path& folder) {
   return std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end()).first ==
          outer.end();
 }
+#endif
 
 }  // namespace
 

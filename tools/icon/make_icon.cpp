@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "icon/picture_crop.h"
+#include "picture_crop.h"
 #include "platform/png_image.h"
 
 namespace {

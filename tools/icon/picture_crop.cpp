@@ -1,4 +1,4 @@
-#include "icon/picture_crop.h"
+#include "picture_crop.h"
 
 #include <algorithm>
 #include <array>
