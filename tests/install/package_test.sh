@@ -13,6 +13,8 @@ if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratch/c
   cat "$scratch/cpack.log"
   exit 1
 fi
+# Without a display nor Xvfb the icon is left out; say so before its absence fails the test.
+grep 'icon is left out' "$scratch/cpack.log" || true
 deb=$(ls "$scratch"/shardkeep_*.deb)
 dpkg-deb -c "$deb" | awk '{ print $6 }' >"$scratch/files"
 failed=0
