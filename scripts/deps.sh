@@ -8,6 +8,7 @@ SHARDKEEP_DEBIAN_PACKAGES=(
   libbullet-dev librecast-dev libglm-dev nlohmann-json3-dev
   libsdl2-dev libepoxy-dev libimgui-dev libstb-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri
+  dpkg-dev desktop-file-utils
   clang libclang-rt-14-dev
 )
 

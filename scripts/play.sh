@@ -7,8 +7,9 @@ build="${SHARDKEEP_BUILD_DIR:-$repo/build/release}"
 source "$repo/scripts/deps.sh"
 shardkeep_install_deps
 
+# The source tree's assets serve this build; package.sh turns that off in the same folder.
 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSHARDKEEP_TESTS=OFF \
-  -DSHARDKEEP_SANITIZE=OFF -DSHARDKEEP_BENCH=OFF
+  -DSHARDKEEP_SANITIZE=OFF -DSHARDKEEP_BENCH=OFF -DSHARDKEEP_SOURCE_ASSETS=ON
 cmake --build "$build" -j"$(nproc)" --target shardkeep
 
 if (($# > 0)); then

@@ -32,6 +32,10 @@ constexpr double kAfterScript = 2.0;  // run seconds a played-out script still w
 
 std::filesystem::path GameSession::DefaultAssetRoot() { return host::Assets::DefaultRoot(); }
 
+GameSession::GameSession(const Options& options, const std::filesystem::path& dataDir)
+    : GameSession(options, dataDir,
+                  options.assets ? std::filesystem::path(*options.assets) : DefaultAssetRoot()) {}
+
 GameSession::GameSession(const Options& options, const std::filesystem::path& dataDir,
                          const std::filesystem::path& assetRoot)
     : assets_(std::make_unique<host::Assets>(assetRoot)),

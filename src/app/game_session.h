@@ -31,9 +31,11 @@ class GameSession {
   // Throws host::AssetError for broken game files or a broken script, and std::runtime_error
   // when the trace cannot be written; the message says which and why. A broken map file is
   // not among them: the game plays the other maps and goes home when that one is asked for.
-  // `assetRoot` is the assets folder the game reads.
+  // `assetRoot` is the assets folder the game reads; without it, options.assets when set, else
+  // DefaultAssetRoot().
   GameSession(const Options& options, const std::filesystem::path& dataDir,
-              const std::filesystem::path& assetRoot = DefaultAssetRoot());
+              const std::filesystem::path& assetRoot);
+  GameSession(const Options& options, const std::filesystem::path& dataDir);
   ~GameSession();
 
   static std::filesystem::path DefaultAssetRoot();

@@ -4,12 +4,15 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/game_session.h"
 #include "app/options.h"
 #include "app/windowed_run.h"
+#include "host/asset_root.h"
 #include "host/prefs.h"
+#include "platform/ui/font_file.h"
 
 namespace {
 
@@ -34,10 +37,30 @@ int main(int argc, char** argv) {
     std::cerr << "shardkeep: " << parsed.error << "\n\n" << app::Usage();
     return 2;
   }
-  const app::Options& options = parsed.options;
+  app::Options options = parsed.options;
   if (options.help) {
     std::cout << app::Usage();
     return 0;
+  }
+  if (options.version) {
+    std::cout << "shardkeep " << SHARDKEEP_VERSION << "\n";
+    return 0;
+  }
+
+  // Found once, before anything reads them, so a broken install is one line and not a pile of
+  // missing-file reports.
+  const host::AssetRootChoice assets = host::FindAssetRoot(host::AssetPlaces::ForThisProgram(
+      options.assets ? std::optional<std::filesystem::path>(*options.assets) : std::nullopt));
+  if (!assets.Ok()) {
+    std::cerr << "shardkeep: " << assets.error << "\n";
+    return 1;
+  }
+  options.assets = assets.root.string();
+  if (!options.headless) {
+    if (const platform::ui::FontChoice font = platform::ui::FindInterfaceFont(); !font.Ok()) {
+      std::cerr << "shardkeep: " << font.error << "\n";
+      return 1;
+    }
   }
 
   const std::filesystem::path dataDir =

@@ -87,6 +87,16 @@ constexpr Flag kFlags[] = {
        o.debug = true;
        return true;
      }},
+    {"--assets", "", "DIR", "a directory", "read the game's data from DIR (see below)",
+     [](Options& o, std::string_view v) {
+       o.assets = std::string(v);
+       return !v.empty();
+     }},
+    {"--version", "", "", "", "print the program's name and version and exit",
+     [](Options& o, std::string_view) {
+       o.version = true;
+       return true;
+     }},
     {"--help", "-h", "", "", "print this help and exit",
      [](Options& o, std::string_view) {
        o.help = true;
@@ -159,7 +169,7 @@ ParseResult ParseOptions(std::span<const std::string_view> args) {
     if (!result.options.frames) fail("--screenshot needs --frames N: the frame to save");
   }
 
-  if (result.options.help) result.error.clear();
+  if (result.options.help || result.options.version) result.error.clear();
   return result;
 }
 
@@ -186,6 +196,11 @@ std::string Usage() {
     line.resize(width + 4, ' ');
     usage += line + std::string(flag.help) + "\n";
   }
+  usage +=
+      "\nThe assets folder is the first of: --assets DIR; SHARDKEEP_ASSETS from the environment;\n"
+      "../share/shardkeep from the program's own folder (an installed game); the source tree's\n"
+      "assets/ (a development build run from its build folder). The interface font is\n"
+      "SHARDKEEP_FONT (a TrueType file) when set, else DejaVu Sans from fonts-dejavu-core.\n";
   return usage;
 }
 

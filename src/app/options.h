@@ -21,6 +21,8 @@ struct Options {
   std::optional<std::uint64_t> level;  // stored level to start from
   std::optional<std::string> screenshot;  // PNG of the last frame, in a window
   bool debug = false;  // the time-scale keys and the on-screen log
+  std::optional<std::string> assets;  // unset: found as host/asset_root.h says
+  bool version = false;
   bool help = false;
 
   friend bool operator==(const Options&, const Options&) = default;
@@ -35,11 +37,13 @@ struct ParseResult {
 };
 
 // `args` excludes the program name. Never prints and never exits, so tests can call it.
-// `--help` wins over mistakes elsewhere on the line: someone asking for help gets it.
+// `--help` and `--version` win over mistakes elsewhere on the line: someone asking for them
+// gets them.
 ParseResult ParseOptions(std::span<const std::string_view> args);
 ParseResult ParseOptions(int argc, const char* const* argv);
 
-// The usage text, one flag a line, ending with a newline.
+// The usage text, one flag a line, then where the assets and the font are looked for; ends with
+// a newline.
 std::string Usage();
 
 }  // namespace app

@@ -1,7 +1,8 @@
 #include "host/assets.h"
 
+#include "host/asset_root.h"
+
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -55,15 +56,7 @@ Assets::Assets(fs::path root) {
   rootName_ = root_.filename().string();
 }
 
-fs::path Assets::DefaultRoot() {
-  if (const char* fromEnv = std::getenv("SHARDKEEP_ASSETS"); fromEnv && *fromEnv)
-    return fs::path(fromEnv);
-#ifdef SHARDKEEP_DEFAULT_ASSET_DIR
-  return fs::path(SHARDKEEP_DEFAULT_ASSET_DIR);
-#else
-  return fs::path("assets");
-#endif
-}
+fs::path Assets::DefaultRoot() { return FindAssetRoot(AssetPlaces::ForThisProgram()).root; }
 
 std::string Assets::Normalize(std::string_view path) {
   const auto refuse = [&](std::string problem) {

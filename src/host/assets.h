@@ -28,7 +28,7 @@ class Assets {
  public:
   explicit Assets(std::filesystem::path root);
 
-  // SHARDKEEP_ASSETS from the environment when set, else the assets folder of the source tree.
+  // The assets folder in the order of FindAssetRoot (host/asset_root.h), without a flag.
   static std::filesystem::path DefaultRoot();
 
   const std::filesystem::path& Root() const { return root_; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ void PrintTo(const Options& o, std::ostream* out) {
        << " trace=" << o.trace.value_or("-")
        << " level=" << (o.level ? std::to_string(*o.level) : "-")
        << " screenshot=" << o.screenshot.value_or("-") << " debug=" << o.debug
+       << " assets=" << o.assets.value_or("-") << " version=" << o.version
        << " help=" << o.help << "}";
 }
 
@@ -74,6 +76,10 @@ TEST(ParseOptions, AcceptsGoodCommandLines) {
          o.debug = true;
          o.headless = true;
        })},
+      {{"--assets", "/opt/sk/share/shardkeep"},
+       With([](Options& o) { o.assets = "/opt/sk/share/shardkeep"; })},
+      {{"--assets=data"}, With([](Options& o) { o.assets = "data"; })},
+      {{"--version"}, With([](Options& o) { o.version = true; })},
       {{"--help"}, With([](Options& o) { o.help = true; })},
       {{"-h"}, With([](Options& o) { o.help = true; })},
   };
@@ -85,13 +91,14 @@ TEST(ParseOptions, AcceptsGoodCommandLines) {
   }
 }
 
-TEST(ParseOptions, HelpWinsOverMistakesOnTheSameLine) {
+TEST(ParseOptions, HelpAndVersionWinOverMistakesOnTheSameLine) {
   for (const Args& args : {Args{"--frames", "abc", "--help"}, Args{"--bogus", "-h"},
-                           Args{"-h", "stray"}}) {
+                           Args{"-h", "stray"}, Args{"--assets", "", "--version"},
+                           Args{"--version", "--screenshot", "a.png"}}) {
     SCOPED_TRACE(Joined(args));
     const ParseResult result = ParseOptions(args);
     EXPECT_TRUE(result.Ok()) << result.error;
-    EXPECT_TRUE(result.options.help);
+    EXPECT_TRUE(result.options.help || result.options.version);
   }
 }
 
@@ -137,6 +144,9 @@ TEST(ParseOptions, NamesWhatIsWrongWithBadCommandLines) {
       {{"--seed", "18446744073709551616"}, seed + "'18446744073709551616'"},
       {{"--seed", "0x10"}, seed + "'0x10'"},
       {{"--data-dir", ""}, "--data-dir wants a directory, got ''"},
+      {{"--assets"}, "--assets needs a value: a directory"},
+      {{"--assets="}, "--assets wants a directory, got ''"},
+      {{"--version=2"}, "--version takes no value"},
       // The first mistake is the one reported.
       {{"--frames", "abc", "--seed", "x", "--bogus"}, positive + "'abc'"},
   };
@@ -161,14 +171,53 @@ TEST(ParseOptions, ArgvFormSkipsTheProgramName) {
   EXPECT_TRUE(ParseOptions(1, alone).Ok());
 }
 
+// The usage's flag lines are exactly the flags the parser takes, each with its value's name.
 TEST(Usage, ListsEveryAcceptedFlagWithItsValue) {
   const std::string usage = Usage();
   EXPECT_TRUE(usage.starts_with("usage: shardkeep [options]\n"));
-  for (const char* entry : {"--headless", "--frames N", "--seed N", "--data-dir DIR",
-                            "--debug", "-h, --help"}) {
-    EXPECT_NE(usage.find(std::string("  ") + entry + " "), std::string::npos) << entry;
-  }
   EXPECT_TRUE(usage.ends_with("\n"));
+
+  std::vector<std::string> listed;
+  std::istringstream lines(usage);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("  -")) continue;
+    const std::size_t gap = line.find("  ", 2);
+    ASSERT_NE(gap, std::string::npos) << line;
+    listed.push_back(line.substr(2, gap - 2));
+  }
+  const std::vector<std::string> every = {
+      "--headless",        "--frames N",   "--seed N",    "--data-dir DIR", "--autoplay",
+      "--levels N",        "--script FILE", "--trace FILE", "--level N",    "--screenshot FILE",
+      "--debug",           "--assets DIR", "--version",   "-h, --help"};
+  EXPECT_EQ(listed, every);
+
+  for (const std::string& entry : listed) {
+    SCOPED_TRACE(entry);
+    std::string flag = entry.substr(entry.rfind(", ") == std::string::npos ? 0 : entry.rfind(", ") + 2);
+    Args args;
+    std::string value;
+    if (const std::size_t space = flag.find(' '); space != std::string::npos) {
+      value = flag.substr(space + 1) == "N" ? "1" : "x";
+      flag.resize(space);
+      args = {flag, value};
+    } else {
+      args = {flag};
+    }
+    if (flag == "--screenshot") args.insert(args.end(), {"--frames", "1"});
+    const ParseResult result = ParseOptions(args);
+    EXPECT_TRUE(result.Ok()) << result.error;
+  }
+
+  // Where the game looks for its files, in the order it looks.
+  const std::size_t flagAssets = usage.find("--assets DIR;");
+  const std::size_t environment = usage.find("SHARDKEEP_ASSETS");
+  const std::size_t installed = usage.find("../share/shardkeep");
+  const std::size_t source = usage.find("source tree");
+  ASSERT_NE(source, std::string::npos);
+  EXPECT_LT(flagAssets, environment);
+  EXPECT_LT(environment, installed);
+  EXPECT_LT(installed, source);
+  EXPECT_NE(usage.find("SHARDKEEP_FONT"), std::string::npos);
 }
 
 }  // namespace

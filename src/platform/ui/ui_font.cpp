@@ -2,9 +2,8 @@
 
 #include <imgui.h>
 
-#include <filesystem>
-
 #include "host/log.h"
+#include "platform/ui/font_file.h"
 
 namespace platform::ui {
 
@@ -14,25 +13,17 @@ namespace {
 // atlas.
 constexpr float kBakeSizes[] = {44.0f, 112.0f};
 
-const char* const kFontFiles[] = {SHARDKEEP_FONT_DIR "/DejaVuSans-Bold.ttf",
-                                  SHARDKEEP_FONT_DIR "/DejaVuSans.ttf"};
-
 }  // namespace
 
 UiFont::UiFont() {
   ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-  for (const char* file : kFontFiles) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) continue;
-    path_ = file;
-    break;
-  }
-  if (path_.empty()) {
-    host::Log::Error(std::string("interface font not found: ") + kFontFiles[0] +
-                     "; texts use the built-in bitmap font");
+  const FontChoice found = FindInterfaceFont();
+  if (!found.Ok()) {
+    host::Log::Error(found.error + "; texts use the built-in bitmap font");
     bakes_.push_back(atlas.AddFontDefault());
     return;
   }
+  path_ = found.file;
   for (float size : kBakeSizes) {
     ImFontConfig config;
     config.OversampleH = size < 64 ? 2 : 1;  // big glyphs need no sub-pixel help
