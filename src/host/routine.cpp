@@ -43,11 +43,8 @@ void Suspend(std::coroutine_handle<Routine::promise_type> handle, WaitKind kind,
   state->until = std::move(until);
   if (kind == WaitKind::GameSeconds) state->wakeAt = scheduler.time_.FrameNow() + seconds;
   if (kind == WaitKind::RealSeconds) state->wakeAt = scheduler.time_.RealNow() + seconds;
-  if (state->stopped) return;  // destroyed as soon as this step returns
-  if (kind == WaitKind::EndOfFrame)
-    scheduler.endOfFrame_.push_back(state);
-  else
-    scheduler.waiting_.push_back(state);
+  // Filed by the resume that is running this step, which moves its own reference into the
+  // list: nothing runs between this suspension and that resume's return.
 }
 }  // namespace detail
 
@@ -72,18 +69,27 @@ RoutineHandle RoutineScheduler::Start(Behaviour* owner, Routine routine) {
   return result;
 }
 
-void RoutineScheduler::Resume(const std::shared_ptr<detail::RoutineState>& state) {
-  auto hold = state;  // the frame's own reference goes when the frame is destroyed
-  hold->wait = detail::WaitKind::None;
-  hold->running = true;
-  running_.push_back(hold.get());
-  hold->handle.resume();
+// `state` is the caller's reference, which outlives the frame's own: the step runs without
+// copying it, and a routine that suspends again has it moved into the list it waits in.
+void RoutineScheduler::Resume(std::shared_ptr<detail::RoutineState>& state) {
+  detail::RoutineState& routine = *state;
+  routine.wait = detail::WaitKind::None;
+  routine.running = true;
+  running_.push_back(&routine);
+  routine.handle.resume();
   running_.pop_back();
-  hold->running = false;
-  if (hold->handle.done() || hold->stopped) Destroy(hold);
+  routine.running = false;
+  if (routine.handle.done() || routine.stopped) {
+    Destroy(state);
+    return;
+  }
+  if (routine.wait == detail::WaitKind::EndOfFrame)
+    endOfFrame_.push_back(std::move(state));
+  else if (routine.wait != detail::WaitKind::None)
+    waiting_.push_back(std::move(state));
 }
 
-void RoutineScheduler::Destroy(std::shared_ptr<detail::RoutineState> state) {
+void RoutineScheduler::Destroy(const std::shared_ptr<detail::RoutineState>& state) {
   if (state->finished) return;
   state->finished = true;
   if (state->owner) --state->owner->routineCount_;
@@ -105,8 +111,9 @@ void RoutineScheduler::StopAllOf(const Behaviour* owner) {
   // The lists being walked by a resume pass count too: their routines have not run yet.
   for (auto* list : {&waiting_, &endOfFrame_, &scratch_, &kept_}) {
     for (std::size_t i = 0; i < list->size(); ++i) {
+      // Entries a pass already moved on are empty.
       auto state = (*list)[i];
-      if (state->owner == owner && !state->running) Stop(state);
+      if (state && state->owner == owner && !state->running) Stop(state);
     }
   }
 }
@@ -136,10 +143,11 @@ void RoutineScheduler::ResumeWaiting() {
     if (Due(*state))
       Resume(state);
     else
-      kept_.push_back(state);
+      kept_.push_back(std::move(state));
   }
   // Routines still waiting keep their place ahead of those that just suspended again.
-  kept_.insert(kept_.end(), waiting_.begin(), waiting_.end());
+  kept_.insert(kept_.end(), std::make_move_iterator(waiting_.begin()),
+               std::make_move_iterator(waiting_.end()));
   waiting_.swap(kept_);
   kept_.clear();
   scratch_.clear();

@@ -161,9 +161,9 @@ class RoutineScheduler {
  private:
   friend void detail::Suspend(std::coroutine_handle<Routine::promise_type>, detail::WaitKind,
                               double, std::function<bool()>);
-  void Resume(const std::shared_ptr<detail::RoutineState>& state);
+  void Resume(std::shared_ptr<detail::RoutineState>& state);
   bool Due(const detail::RoutineState& state) const;
-  void Destroy(std::shared_ptr<detail::RoutineState> state);
+  void Destroy(const std::shared_ptr<detail::RoutineState>& state);
 
   const Time& time_;
   std::vector<std::shared_ptr<detail::RoutineState>> waiting_;
