@@ -26,6 +26,7 @@ struct TweenState {
   Ease ease = kDefaultEase;
   bool realTime = false;
   bool active = true;
+  unsigned long long order = 0;  // start order, within its system
 };
 
 }  // namespace detail
@@ -195,7 +196,8 @@ TweenHandle TweenSystem::Start(float duration, TweenTarget target,
   state->duration = CheckedSeconds(duration, "duration");
   state->target = std::move(target);
   state->apply = std::move(apply);
-  targetKeys_.push_back(state->target.Key());
+  state->order = started_++;
+  if (!state->target.Empty()) byTarget_[state->target.Key()].push_back(state.get());
   tweens_.push_back(state);
   return TweenHandle(state);
 }
@@ -278,23 +280,25 @@ void TweenSystem::Advance(float scaledDelta, float realDelta) {
 
 int TweenSystem::Kill(const TweenTarget& target, bool complete) {
   if (target.Empty()) return 0;
+  const auto found = byTarget_.find(target.Key());
+  if (found == byTarget_.end()) return 0;
   int killed = 0;
   ++walking_;
-  const std::size_t count = tweens_.size();  // tweens started by completions survive
-  const void* key = target.Key();
-  for (std::size_t i = 0; i < count && i < tweens_.size(); ++i) {
-    // Look before copying: most tweens are someone else's, and the copy's count is atomic.
-    if (targetKeys_[i] != key) continue;
-    const TweenState& peek = *tweens_[i];
-    if (!peek.active || !peek.target.SameAs(target)) continue;
-    std::shared_ptr<TweenState> state = tweens_[i];
-    if (!state->target.IsAlive()) {
-      state->active = false;
+  // Stable while walking: nothing is swept, and completions only append to it.
+  std::vector<TweenState*>& own = found->second;
+  const unsigned long long before = started_;  // tweens started by completions survive
+  for (std::size_t i = 0; i < own.size(); ++i) {
+    // tweens_ keeps every entry alive until a sweep, which waits for this walk.
+    TweenState& state = *own[i];
+    if (state.order >= before) break;
+    if (!state.active) continue;
+    if (!state.target.IsAlive()) {
+      state.active = false;
       continue;
     }
     ++killed;
-    if (complete) Finish(*state);
-    else state->active = false;
+    if (complete) Finish(state);
+    else state.active = false;
   }
   --walking_;
   // Killed entries are swept at the next Advance: sweeping here would walk every tween on each
@@ -304,9 +308,12 @@ int TweenSystem::Kill(const TweenTarget& target, bool complete) {
 
 int TweenSystem::Count(const TweenTarget& target) const {
   if (target.Empty()) return 0;
-  return static_cast<int>(std::count_if(tweens_.begin(), tweens_.end(), [&](const auto& state) {
-    return state->active && state->target.SameAs(target) && state->target.IsAlive();
-  }));
+  const auto found = byTarget_.find(target.Key());
+  if (found == byTarget_.end()) return 0;
+  return static_cast<int>(
+      std::count_if(found->second.begin(), found->second.end(), [](const TweenState* state) {
+        return state->active && state->target.IsAlive();
+      }));
 }
 
 int TweenSystem::ActiveCount() const {
@@ -324,15 +331,23 @@ void TweenSystem::Sweep() {
   if (walking_ > 0) return;
   std::size_t kept = 0;
   for (std::size_t i = 0; i < tweens_.size(); ++i) {
-    if (!tweens_[i]->active) continue;
-    if (kept != i) {
-      tweens_[kept] = std::move(tweens_[i]);
-      targetKeys_[kept] = targetKeys_[i];
+    TweenState& state = *tweens_[i];
+    if (!state.active) {
+      Unindex(state);
+      continue;
     }
+    if (kept != i) tweens_[kept] = std::move(tweens_[i]);
     ++kept;
   }
   tweens_.resize(kept);
-  targetKeys_.resize(kept);
+}
+
+void TweenSystem::Unindex(const TweenState& state) {
+  if (state.target.Empty()) return;
+  const auto found = byTarget_.find(state.target.Key());
+  if (found == byTarget_.end()) return;
+  std::erase(found->second, &state);
+  if (found->second.empty()) byTarget_.erase(found);
 }
 
 }  // namespace host

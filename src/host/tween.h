@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "host/callback.h"
@@ -146,11 +147,13 @@ class TweenSystem {
  private:
   TweenHandle Start(float duration, TweenTarget target, Callback<void(float)> apply);
   void Sweep();
+  void Unindex(const detail::TweenState& state);
 
   std::vector<std::shared_ptr<detail::TweenState>> tweens_;
-  // tweens_[i]'s target key, side by side: killing by target scans these without visiting
-  // every tween.
-  std::vector<const void*> targetKeys_;
+  // The tweens of each target in start order, so that a kill (one per attack) visits only its
+  // target's. Entries leave with their tween, when it is swept from tweens_.
+  std::unordered_map<const void*, std::vector<detail::TweenState*>> byTarget_;
+  unsigned long long started_ = 0;
   int walking_ = 0;  // loops over tweens_ in progress; entries are only erased at 0
   bool advancing_ = false;
 };

@@ -169,6 +169,34 @@ TEST_F(TweenTest, KillByTargetStopsWithoutCompleting) {
   EXPECT_EQ(tweens.Kill(nullptr), 0);
 }
 
+TEST_F(TweenTest, KillCompletesATargetsTweensInStartOrderAndSparesTheirSuccessors) {
+  Thing thing, other;
+  std::vector<std::string> done;
+  tweens.FloatTo(0, 1, 1, [](float) {}, thing).OnComplete([&] { done.push_back("first"); });
+  tweens.FloatTo(0, 1, 1, [](float) {}, other).OnComplete([&] { done.push_back("other"); });
+  tweens.FloatTo(0, 1, 1, [](float) {}, thing).OnComplete([&] {
+    done.push_back("second");
+    // Started by a completion of the kill: it survives the kill.
+    tweens.FloatTo(0, 1, 1, [](float) {}, thing).OnComplete([&] { done.push_back("next"); });
+  });
+  tweens.FloatTo(0, 1, 1, [](float) {}, thing).OnComplete([&] { done.push_back("third"); });
+  EXPECT_EQ(tweens.Kill(thing, true), 3);
+  EXPECT_EQ(done, (std::vector<std::string>{"first", "second", "third"}));
+  EXPECT_EQ(tweens.Count(thing), 1);
+  EXPECT_EQ(tweens.Count(other), 1);
+
+  // Swept entries leave the target's index; the target's later tweens are still found.
+  tweens.Advance(0.25f, 0.25f);
+  tweens.FloatTo(0, 1, 1, [](float) {}, thing).OnComplete([&] { done.push_back("last"); });
+  EXPECT_EQ(tweens.Kill(thing, true), 2);
+  EXPECT_EQ(done.back(), "last");
+  EXPECT_EQ(done[done.size() - 2], "next");
+  Run(2);
+  EXPECT_EQ(tweens.Kill(thing, true), 0);
+  EXPECT_EQ(done.back(), "other");
+  EXPECT_EQ(tweens.ActiveCount(), 0);
+}
+
 TEST_F(TweenTest, KillWithCompleteJumpsToTheEnd) {
   Thing thing;
   std::vector<std::string> calls;
