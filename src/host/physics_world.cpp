@@ -98,6 +98,8 @@ struct Group {
   Vec3 scale{1, 1, 1};
   // The transform's version when the above was taken: unchanged means nothing to look at.
   std::uint64_t seenVersion = 0;
+  std::size_t index = 0;  // in Physics::Impl::groups
+  std::uint64_t visitMark = 0;
 };
 
 bool IsDynamic(const Group& group) {
@@ -181,6 +183,8 @@ struct Physics::Impl {
   Vec3 gravity{0, -9.81f, 0};
   std::map<ContactKey, Contact> contacts;
   std::size_t partCount = 0;
+  std::vector<Group*> carried;  // scratch of SyncCarried
+  std::uint64_t visitStamp = 0;
 
   Impl() {
     collide.fill(0xffffffffu);
@@ -255,6 +259,7 @@ struct Physics::Impl {
     if (Group* found = Find(object)) return *found;
     groups.push_back(std::make_unique<Group>());
     Group& group = *groups.back();
+    group.index = groups.size() - 1;
     group.object = &object;
     byObject[&object] = &group;
     return group;
@@ -264,10 +269,10 @@ struct Physics::Impl {
     if (!group.parts.empty() || group.body) return;
     TearDown(group);
     byObject.erase(group.object);
-    auto it = std::find_if(groups.begin(), groups.end(),
-                           [&](const auto& g) { return g.get() == &group; });
-    if (it == groups.end()) return;
-    std::swap(*it, groups.back());
+    const std::size_t at = group.index;
+    if (at >= groups.size() || groups[at].get() != &group) return;
+    std::swap(groups[at], groups.back());
+    groups[at]->index = at;
     groups.pop_back();
   }
 
@@ -473,34 +478,57 @@ struct Physics::Impl {
   // Brings the solver up to date with the scene: new and changed colliders, and poses and
   // scales set by code, by parents, by tweens or by agents.
   void Sync() {
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-      Group& group = *groups[i];
-      const Transform& transform = group.object->GetTransform();
-      // Sync runs before every query, and most objects stood still since the last one.
-      if (!group.dirty && transform.Version() == group.seenVersion) continue;
-      if (group.dirty || transform.LossyScale() != group.scale) {
-        Build(group);
-        continue;
+    for (std::size_t i = 0; i < groups.size(); ++i) SyncGroup(*groups[i]);
+  }
+
+  // After the step only the dynamic bodies' objects moved, and with them their subtrees: those
+  // few are synced, in the order a full sync would take them.
+  void SyncCarried() {
+    ++visitStamp;
+    carried.clear();
+    for (const auto& owned : groups)
+      if (owned->built && IsDynamic(*owned)) CollectBelow(*owned->object);
+    std::sort(carried.begin(), carried.end(),
+              [](const Group* a, const Group* b) { return a->index < b->index; });
+    for (Group* group : carried) SyncGroup(*group);
+  }
+
+  void CollectBelow(const SceneObject& object) {
+    for (const auto& child : object.Children()) {
+      if (Group* group = Find(*child); group && group->visitMark != visitStamp) {
+        group->visitMark = visitStamp;
+        carried.push_back(group);
       }
-      group.seenVersion = transform.Version();
-      const Vec3 position = transform.Position();
-      const Quat rotation = transform.Rotation();
-      if (position == group.position && rotation == group.rotation) continue;
-      const btTransform pose = Pose(position, rotation);
-      PlaceParts(group, pose);
-      if (group.rigid) {
-        if (group.body->IsKinematic()) {
-          // The last stepped pose stays the start of this move, so the solver sees its speed.
-          group.rigid->setWorldTransform(pose);
-        } else {
-          group.rigid->setCenterOfMassTransform(pose);
-          group.rigid->activate(true);
-        }
-        world.updateSingleAabb(group.rigid.get());
-      }
-      group.position = position;
-      group.rotation = rotation;
+      CollectBelow(*child);
     }
+  }
+
+  void SyncGroup(Group& group) {
+    const Transform& transform = group.object->GetTransform();
+    // Sync runs before every query, and most objects stood still since the last one.
+    if (!group.dirty && transform.Version() == group.seenVersion) return;
+    if (group.dirty || transform.LossyScale() != group.scale) {
+      Build(group);
+      return;
+    }
+    group.seenVersion = transform.Version();
+    const Vec3 position = transform.Position();
+    const Quat rotation = transform.Rotation();
+    if (position == group.position && rotation == group.rotation) return;
+    const btTransform pose = Pose(position, rotation);
+    PlaceParts(group, pose);
+    if (group.rigid) {
+      if (group.body->IsKinematic()) {
+        // The last stepped pose stays the start of this move, so the solver sees its speed.
+        group.rigid->setWorldTransform(pose);
+      } else {
+        group.rigid->setCenterOfMassTransform(pose);
+        group.rigid->activate(true);
+      }
+      world.updateSingleAabb(group.rigid.get());
+    }
+    group.position = position;
+    group.rotation = rotation;
   }
 
   // Dynamic bodies hand their new poses to their objects.
@@ -777,7 +805,7 @@ void Physics::PhysicsStep(World&, float step) {
   impl_->world.stepSimulation(step, 0);
   impl_->WriteBack();
   // Children of bodies and triggers carried by them stand where the step left them.
-  impl_->Sync();
+  impl_->SyncCarried();
   Impl::Deliver(impl_->FindTriggerContacts());
 }
 
