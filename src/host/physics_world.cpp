@@ -99,7 +99,6 @@ struct Group {
   // The transform's version when the above was taken: unchanged means nothing to look at.
   std::uint64_t seenVersion = 0;
   std::size_t index = 0;  // in Physics::Impl::groups
-  std::uint64_t visitMark = 0;
 };
 
 bool IsDynamic(const Group& group) {
@@ -183,8 +182,6 @@ struct Physics::Impl {
   Vec3 gravity{0, -9.81f, 0};
   std::map<ContactKey, Contact> contacts;
   std::size_t partCount = 0;
-  std::vector<Group*> carried;  // scratch of SyncCarried
-  std::uint64_t visitStamp = 0;
 
   Impl() {
     collide.fill(0xffffffffu);
@@ -479,28 +476,6 @@ struct Physics::Impl {
   // scales set by code, by parents, by tweens or by agents.
   void Sync() {
     for (std::size_t i = 0; i < groups.size(); ++i) SyncGroup(*groups[i]);
-  }
-
-  // After the step only the dynamic bodies' objects moved, and with them their subtrees: those
-  // few are synced, in the order a full sync would take them.
-  void SyncCarried() {
-    ++visitStamp;
-    carried.clear();
-    for (const auto& owned : groups)
-      if (owned->built && IsDynamic(*owned)) CollectBelow(*owned->object);
-    std::sort(carried.begin(), carried.end(),
-              [](const Group* a, const Group* b) { return a->index < b->index; });
-    for (Group* group : carried) SyncGroup(*group);
-  }
-
-  void CollectBelow(const SceneObject& object) {
-    for (const auto& child : object.Children()) {
-      if (Group* group = Find(*child); group && group->visitMark != visitStamp) {
-        group->visitMark = visitStamp;
-        carried.push_back(group);
-      }
-      CollectBelow(*child);
-    }
   }
 
   void SyncGroup(Group& group) {
@@ -805,7 +780,7 @@ void Physics::PhysicsStep(World&, float step) {
   impl_->world.stepSimulation(step, 0);
   impl_->WriteBack();
   // Children of bodies and triggers carried by them stand where the step left them.
-  impl_->SyncCarried();
+  impl_->Sync();
   Impl::Deliver(impl_->FindTriggerContacts());
 }
 
