@@ -68,8 +68,11 @@ bool ETarget::TestPath(const host::Vec3& position) {
 bool ETarget::TestPathTower(Tower& tower) { return TestPath(tower.GetTransform().Position()); }
 
 bool ETarget::CheckIfTowerInAggroRange(Tower*& nearest, float& distance) {
-  nearest = TowerManager::GetNearestTower(GetWorld(), _transform->Position(), distance, _reachable);
-  return distance <= data()->settings->aggroRange;
+  // A tower out of aggro range would be refused anyway: it is not worth a path search.
+  const float aggroRange = data()->settings->aggroRange;
+  nearest = TowerManager::GetNearestTower(GetWorld(), _transform->Position(), distance, _reachable,
+                                          aggroRange);
+  return distance <= aggroRange;
 }
 
 void ETarget::FocusPlayer() {

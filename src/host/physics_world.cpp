@@ -98,6 +98,7 @@ struct Group {
   Vec3 scale{1, 1, 1};
   // The transform's version when the above was taken: unchanged means nothing to look at.
   std::uint64_t seenVersion = 0;
+  std::size_t index = 0;  // in Physics::Impl::groups
 };
 
 bool IsDynamic(const Group& group) {
@@ -255,6 +256,7 @@ struct Physics::Impl {
     if (Group* found = Find(object)) return *found;
     groups.push_back(std::make_unique<Group>());
     Group& group = *groups.back();
+    group.index = groups.size() - 1;
     group.object = &object;
     byObject[&object] = &group;
     return group;
@@ -264,10 +266,10 @@ struct Physics::Impl {
     if (!group.parts.empty() || group.body) return;
     TearDown(group);
     byObject.erase(group.object);
-    auto it = std::find_if(groups.begin(), groups.end(),
-                           [&](const auto& g) { return g.get() == &group; });
-    if (it == groups.end()) return;
-    std::swap(*it, groups.back());
+    const std::size_t at = group.index;
+    if (at >= groups.size() || groups[at].get() != &group) return;
+    std::swap(groups[at], groups.back());
+    groups[at]->index = at;
     groups.pop_back();
   }
 
@@ -473,34 +475,35 @@ struct Physics::Impl {
   // Brings the solver up to date with the scene: new and changed colliders, and poses and
   // scales set by code, by parents, by tweens or by agents.
   void Sync() {
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-      Group& group = *groups[i];
-      const Transform& transform = group.object->GetTransform();
-      // Sync runs before every query, and most objects stood still since the last one.
-      if (!group.dirty && transform.Version() == group.seenVersion) continue;
-      if (group.dirty || transform.LossyScale() != group.scale) {
-        Build(group);
-        continue;
-      }
-      group.seenVersion = transform.Version();
-      const Vec3 position = transform.Position();
-      const Quat rotation = transform.Rotation();
-      if (position == group.position && rotation == group.rotation) continue;
-      const btTransform pose = Pose(position, rotation);
-      PlaceParts(group, pose);
-      if (group.rigid) {
-        if (group.body->IsKinematic()) {
-          // The last stepped pose stays the start of this move, so the solver sees its speed.
-          group.rigid->setWorldTransform(pose);
-        } else {
-          group.rigid->setCenterOfMassTransform(pose);
-          group.rigid->activate(true);
-        }
-        world.updateSingleAabb(group.rigid.get());
-      }
-      group.position = position;
-      group.rotation = rotation;
+    for (std::size_t i = 0; i < groups.size(); ++i) SyncGroup(*groups[i]);
+  }
+
+  void SyncGroup(Group& group) {
+    const Transform& transform = group.object->GetTransform();
+    // Sync runs before every query, and most objects stood still since the last one.
+    if (!group.dirty && transform.Version() == group.seenVersion) return;
+    if (group.dirty || transform.LossyScale() != group.scale) {
+      Build(group);
+      return;
     }
+    group.seenVersion = transform.Version();
+    const Vec3 position = transform.Position();
+    const Quat rotation = transform.Rotation();
+    if (position == group.position && rotation == group.rotation) return;
+    const btTransform pose = Pose(position, rotation);
+    PlaceParts(group, pose);
+    if (group.rigid) {
+      if (group.body->IsKinematic()) {
+        // The last stepped pose stays the start of this move, so the solver sees its speed.
+        group.rigid->setWorldTransform(pose);
+      } else {
+        group.rigid->setCenterOfMassTransform(pose);
+        group.rigid->activate(true);
+      }
+      world.updateSingleAabb(group.rigid.get());
+    }
+    group.position = position;
+    group.rotation = rotation;
   }
 
   // Dynamic bodies hand their new poses to their objects.

@@ -1,6 +1,7 @@
 #include "towers/tower_manager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "towers/tower.h"
 
@@ -49,22 +50,30 @@ Tower* TowerManager::GetNearestTower(const host::World& world, const host::Vec3&
 
 Tower* TowerManager::GetNearestTower(const host::World& world, const host::Vec3& worldPos,
                                      float& distance, const Condition& condition) {
+  return GetNearestTower(world, worldPos, distance, condition,
+                         std::numeric_limits<float>::infinity());
+}
+
+Tower* TowerManager::GetNearestTower(const host::World& world, const host::Vec3& worldPos,
+                                     float& distance, const Condition& condition,
+                                     float farthest) {
   TowerManager* manager = Instance(world);
   if (!manager) {
     distance = kNoDistance;
     return nullptr;
   }
-  return manager->_GetNearestTower(worldPos, distance, condition);
+  return manager->_GetNearestTower(worldPos, distance, condition, farthest);
 }
 
 Tower* TowerManager::_GetNearestTower(const host::Vec3& worldPos, float& distance,
-                                      const Condition& condition) const {
+                                      const Condition& condition, float farthest) const {
   distance = kNoDistance;
   Tower* best = nullptr;
   for (const host::Ref<Tower>& entry : towers_) {
     Tower* tower = entry.Get();
     if (!tower || tower->currentHealth() <= 0) continue;
     const float squared = host::SquaredDistance(tower->GetTransform().Position(), worldPos);
+    if (squared > farthest) continue;
     // The predicate may be a path search: only a strictly nearer tower is worth asking about.
     if (squared < distance && (!condition || condition(*tower))) {
       distance = squared;

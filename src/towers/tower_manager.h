@@ -37,13 +37,16 @@ class TowerManager : public Singleton<TowerManager> {
                                 float& distance);
   static Tower* GetNearestTower(const host::World& world, const host::Vec3& worldPos,
                                 float& distance, const Condition& condition);
+  // Only towers within `farthest` (squared) count, and only those are put to the condition.
+  static Tower* GetNearestTower(const host::World& world, const host::Vec3& worldPos,
+                                float& distance, const Condition& condition, float farthest);
 
  protected:
   void OnCreated() override;
 
  private:
-  Tower* _GetNearestTower(const host::Vec3& worldPos, float& distance,
-                          const Condition& condition) const;
+  Tower* _GetNearestTower(const host::Vec3& worldPos, float& distance, const Condition& condition,
+                          float farthest) const;
 
   std::map<std::string, host::TemplateRef> _towersPrefabs;
   std::vector<host::Ref<Tower>> towers_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -465,6 +466,29 @@ TEST_F(PhysicsTest, BodyFallingThroughATriggerIsToldOnce) {
   EXPECT_EQ(zoneLog.heard, (std::vector<std::string>{"crate"}));
   EXPECT_EQ(crateLog.heard, (std::vector<std::string>{"zone"}));
   EXPECT_NEAR(PositionOf(crate).y, 0.5f, 0.03f) << "a trigger must not hold the crate up";
+}
+
+TEST_F(PhysicsTest, ATriggerCarriedByABodyMeetsWhatItsNewPlaceTouchesInTheSameStep) {
+  BoxCollider& crate = Box("crate", {0.05f, 0, 0}, {0.2f, 0.2f, 0.2f});
+  auto& body = crate.Owner().Add<RigidBody>();
+  body.SetUseGravity(false);
+  SceneObject& sensor = world.CreateObject("sensor", &crate.GetTransform());
+  sensor.GetTransform().SetLocalPosition({0, -3, 0});  // the crate itself passes far above
+  auto& sphere = sensor.Add<host::SphereCollider>();
+  sphere.SetRadius(0.1f);
+  sphere.SetTrigger(true);
+  auto& log = sensor.Add<ContactLog>();
+  Box("post", {1, -3, 0}, {0.2f, 0.2f, 0.2f});
+  body.SetVelocity({10, 0, 0});  // 0.2 a step
+
+  bool met = false;
+  for (int frame = 0; frame < 8 && !met; ++frame) {
+    world.RunFor(kStep, kStep);
+    const float gap = std::abs(sensor.GetTransform().Position().x - 1.0f);
+    met = !log.heard.empty();
+    EXPECT_EQ(met, gap < 0.2f) << "frame " << frame << ", sensor " << gap << " from the post";
+  }
+  EXPECT_TRUE(met);
 }
 
 struct DestroyCase {

@@ -109,6 +109,42 @@ TEST_F(TowerRegistry, ThePredicateIsAskedOnlyAboutStrictlyNearerTowers) {
   }
 }
 
+TEST_F(TowerRegistry, TowersBeyondTheFarthestAreNeverAskedAbout) {
+  struct Case {
+    const char* name;
+    std::vector<float> away;     // along x, in placing order; every one accepted
+    float farthest;              // squared
+    std::vector<int> asked;      // indices asked about, in order
+    int found;                   // -1 for none
+  };
+  const Case cases[] = {
+      {"all within", {5, 4, 3}, 100, {0, 1, 2}, 2},
+      {"the far ones skipped", {9, 4, 8, 3}, 20, {1, 3}, 3},
+      {"exactly at the limit counts", {4, 3}, 9, {1}, 1},
+      {"none within", {5, 6}, 24, {}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    while (!manager.towers().empty()) TowerManager::RemoveTower(*manager.towers()[0].Get());
+    std::vector<Tower*> towers;
+    for (float x : c.away) towers.push_back(&Place({x, 0, 0}));
+    std::vector<int> asked;
+    float distance = 0;
+    Tower* found = TowerManager::GetNearestTower(
+        world, {0, 0, 0}, distance,
+        [&](Tower& tower) {
+          for (std::size_t i = 0; i < towers.size(); ++i)
+            if (towers[i] == &tower) asked.push_back(static_cast<int>(i));
+          return true;
+        },
+        c.farthest);
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(found, c.found < 0 ? nullptr : towers[c.found]);
+    EXPECT_EQ(distance, c.found < 0 ? TowerManager::kNoDistance
+                                    : c.away[c.found] * c.away[c.found]);
+  }
+}
+
 TEST_F(TowerRegistry, ADeadOrEmptyTowerIsNeverFoundAndDeathLeavesTheRegistry) {
   Tower& emptied = Place({1, 0, 0});
   Tower& killed = Place({2, 0, 0});
