@@ -142,6 +142,9 @@ class SceneObject final : public Object {
   T* GetInChildren(bool includeInactive = false) const;
   template <class T>
   std::vector<T*> GetAllInChildren(bool includeInactive = false) const;
+  // The same components in the same order, handed to `each` without gathering them first.
+  template <class T, class F>
+  void ForEachInChildren(F&& each, bool includeInactive = false) const;
   // Self first, then ancestors.
   template <class T>
   T* GetInParents(bool includeInactive = false) const;
@@ -346,15 +349,20 @@ T* SceneObject::GetInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> SceneObject::GetAllInChildren(bool includeInactive) const {
   std::vector<T*> out;
+  ForEachInChildren<T>([&](T& found) { out.push_back(&found); }, includeInactive);
+  return out;
+}
+
+template <class T, class F>
+void SceneObject::ForEachInChildren(F&& each, bool includeInactive) const {
   auto visit = [&](const SceneObject& o) {
     for (const auto& component : o.components_) {
       if (component->destroying_) continue;
-      if (auto* typed = dynamic_cast<T*>(component.get())) out.push_back(typed);
+      if (auto* typed = dynamic_cast<T*>(component.get())) each(*typed);
     }
     return true;
   };
   VisitDepthFirst(includeInactive, visit);
-  return out;
 }
 
 template <class T>

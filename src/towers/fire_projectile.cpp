@@ -29,8 +29,8 @@ void FireProjectile::Fire(Damagable& from, Damagable* target, int damages) {
                                map ? &map->GetTransform() : nullptr);
 
   if (host::ParticleEffect* flash = _fxFire.Get())
-    for (host::ParticleEffect* effect : flash->Owner().GetAllInChildren<host::ParticleEffect>())
-      effect->Play();
+    flash->Owner().ForEachInChildren<host::ParticleEffect>(
+        [](host::ParticleEffect& effect) { effect.Play(); });
 
   Projectile* shot = copy.Get<Projectile>();
   if (!shot) {

@@ -1,5 +1,6 @@
 #include "waves/object_pool.h"
 
+#include <algorithm>
 #include <string>
 
 #include "host/log.h"
@@ -84,10 +85,19 @@ void ObjectPool::HandOut(const std::string& tag, const host::Vec3& position,
   if (!instance) {
     const host::TemplateRef& prefab = _prefabs[tag];
     if (!prefab) return;
+    // A block at a time, so a crowd bigger than planned costs a few growths, not one per spawn.
+    const std::size_t block = std::max(kMinGrowth, queue.size() / 2);
     instance = &prefab->Instantiate(GetWorld(), &GetTransform());
     instance->SetActive(false);
-    host::Log::Error("object pool: every '" + tag + "' is in use; grew to " +
-                     std::to_string(queue.size() + 1) + " instances");
+    // The spares go behind every instance already made, so those are reused first, as before.
+    for (std::size_t i = 1; i < block; ++i) {
+      host::SceneObject& spare = prefab->Instantiate(GetWorld(), &GetTransform());
+      spare.SetActive(false);
+      queue.emplace_back(spare);
+    }
+    host::Log::Error("object pool: every '" + tag + "' is in use; grew by " +
+                     std::to_string(block) + " to " + std::to_string(queue.size() + 1) +
+                     " instances");
   }
   queue.emplace_back(*instance);
 

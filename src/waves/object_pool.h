@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <map>
@@ -14,7 +15,7 @@
 namespace shardkeep {
 
 // Every enemy of a level, made when the level starts and handed out in rotation, so none is
-// created or destroyed during play.
+// created or destroyed during play; a tag whose instances are all in use grows by a block.
 class ObjectPool : public Singleton<ObjectPool> {
  public:
   struct Data {
@@ -44,6 +45,9 @@ class ObjectPool : public Singleton<ObjectPool> {
   void OnFirstFrame() override;
 
  private:
+  // The least a pool grows by once every instance of a tag is in use; more for larger pools.
+  static constexpr std::size_t kMinGrowth = 4;
+
   void HandOut(const std::string& tag, const host::Vec3& position, const host::Quat& rotation,
                host::Transform* parent, bool setParent, const OnSpawn& onSpawn);
 

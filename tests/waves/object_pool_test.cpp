@@ -119,19 +119,45 @@ TEST_F(ObjectPoolTest, NeverHandsOutAnInstanceStillInUse) {
   EXPECT_EQ(fourth->spawns, 1);  // a fresh instance, not the first one moved away
   EXPECT_EQ(made[0]->GetTransform().Position(), host::Vec3(0, 0, 0));
   EXPECT_EQ(fourth->Owner().Parent(), &level);
-  EXPECT_TRUE(log.ContainsError("every 'goblin' is in use; grew to 4 instances"));
-  ASSERT_EQ(Queue("goblin").size(), 4u);
-  EXPECT_EQ(Queue("goblin").back(), &fourth->Owner());
+  // One block of four: the one handed out and three idle spares, said in one line.
+  EXPECT_EQ(log.Errors().size(), 1u);
+  EXPECT_TRUE(log.ContainsError("every 'goblin' is in use; grew by 4 to 7 instances"));
+  const std::vector<host::SceneObject*> grown = Queue("goblin");
+  ASSERT_EQ(grown.size(), 7u);
+  EXPECT_EQ(grown.back(), &fourth->Owner());
+  for (std::size_t i = 3; i < 6; ++i) EXPECT_FALSE(grown[i]->ActiveSelf()) << i;
 
-  // With one back in the pool, the first idle one in queue order goes out; the queue keeps all.
+  // With one back in the pool, the first idle one in queue order goes out, before any spare;
+  // the queue keeps all.
   made[1]->Get<PooledDummy>()->Reset();
   log.Clear();
   PooledDummy* next = Take("goblin");
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(&next->Owner(), made[1]);
   EXPECT_TRUE(log.Errors().empty());
-  EXPECT_EQ(Queue("goblin"),
-            (std::vector<host::SceneObject*>{made[0], made[2], &fourth->Owner(), made[1]}));
+  EXPECT_EQ(Queue("goblin"), (std::vector<host::SceneObject*>{made[0], made[2], grown[3], grown[4],
+                                                              grown[5], &fourth->Owner(), made[1]}));
+
+  // The spares go out next, with no growth and no line, until they too are all in use.
+  for (std::size_t i = 3; i < 6; ++i) {
+    PooledDummy* spare = Take("goblin");
+    ASSERT_NE(spare, nullptr);
+    EXPECT_EQ(&spare->Owner(), grown[i]);
+    EXPECT_EQ(spare->spawns, 1);
+  }
+  EXPECT_TRUE(log.Errors().empty());
+  ASSERT_NE(Take("goblin"), nullptr);
+  EXPECT_TRUE(log.ContainsError("every 'goblin' is in use; grew by 4 to 11 instances"));
+}
+
+TEST_F(ObjectPoolTest, ALargePoolGrowsByHalfItsSize) {
+  Fill({{"goblin", DummyTemplate("goblin"), 10}});
+  for (int i = 0; i < 10; ++i) Take("goblin");
+  host::LogCapture log;
+  ASSERT_NE(Take("goblin"), nullptr);
+  EXPECT_EQ(log.Errors().size(), 1u);
+  EXPECT_TRUE(log.ContainsError("every 'goblin' is in use; grew by 5 to 15 instances"));
+  EXPECT_EQ(Queue("goblin").size(), 15u);
 }
 
 TEST_F(ObjectPoolTest, ALaterEntryWithTheSameNameWins) {
@@ -168,9 +194,12 @@ TEST_F(ObjectPoolTest, AnEntryOfCapacityZeroMakesItsInstancesWhenAsked) {
   EXPECT_TRUE(Queue("empty").empty());
   PooledDummy* first = Take("empty");
   ASSERT_NE(first, nullptr);  // a hand-out the wave already counted still brings an enemy
-  EXPECT_EQ(Queue("empty").size(), 1u);
+  EXPECT_EQ(Queue("empty").size(), 4u);
   first->Reset();
+  // The three spares of the block go out before the one handed back, then it, with no growth.
+  for (int i = 0; i < 3; ++i) EXPECT_NE(Take("empty"), first) << i;
   EXPECT_EQ(Take("empty"), first);
+  EXPECT_EQ(Queue("empty").size(), 4u);
 }
 
 }  // namespace
