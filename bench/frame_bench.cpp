@@ -14,7 +14,9 @@ void BM_Frame(benchmark::State& state) {
   state.counters["towers"] =
       static_cast<double>(shardkeep::TowerManager::Instance(level.World())->towers().size());
 }
-BENCHMARK(BM_Frame)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_Frame)
+    ->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)
+    ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 
 }  // namespace
