@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "host/ui.h"
 #include "host/world.h"
 #include "platform/gl_window.h"
+#include "offscreen_target.h"
 #include "platform/input_devices.h"
 #include "platform/screen_layout.h"
 
@@ -46,18 +48,8 @@ class FrameDrawerTest : public testing::Test {
     drawable_ = window_->DrawableSize();
     width_ = static_cast<int>(drawable_.x);
     height_ = static_cast<int>(drawable_.y);
-    glGenFramebuffers(1, &framebuffer_);
-    glGenRenderbuffers(2, renderbuffers_);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[0]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[1]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                              renderbuffers_[0]);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                              renderbuffers_[1]);
-    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    target_.emplace(width_, height_);
+    ASSERT_TRUE(target_->Complete());
     drawer_ = std::make_unique<FrameDrawer>(*window_);
     world_.SetScreenSize(ScreenSizeFor(drawable_));
   }
@@ -65,16 +57,15 @@ class FrameDrawerTest : public testing::Test {
   void TearDown() override {
     if (!window_) return;
     drawer_.reset();
-    glDeleteFramebuffers(1, &framebuffer_);
-    glDeleteRenderbuffers(2, renderbuffers_);
+    target_.reset();
   }
 
   void Draw(const host::GraphicsProfile& profile) {
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    target_->Bind();
     drawer_->Draw(world_, drawable_, profile);
     ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    target_->Bind();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
   }
@@ -139,8 +130,7 @@ class FrameDrawerTest : public testing::Test {
   host::World world_;
   Vec2 drawable_{0, 0};
   int width_ = 0, height_ = 0;
-  GLuint framebuffer_ = 0;
-  GLuint renderbuffers_[2] = {};
+  std::optional<platform_testing::OffscreenTarget> target_;
   std::vector<unsigned char> pixels_;
 };
 

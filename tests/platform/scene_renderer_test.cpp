@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/gl/primitive_meshes.h"
 #include "platform/gl/shader_program.h"
 #include "platform/gl_window.h"
+#include "offscreen_target.h"
 #include "support/host/temp_dir.h"
 #include "waves/wave_manager.h"
 
@@ -36,44 +38,33 @@ class SceneRendererTest : public ::testing::Test {
     window_ = GlWindow::Open({.title = "scene", .width = kWidth, .height = kHeight,
                               .hidden = true}, error);
     if (!window_) GTEST_SKIP() << error;
-    glGenFramebuffers(1, &framebuffer_);
-    glGenRenderbuffers(2, renderbuffers_);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[0]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[1]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWidth, kHeight);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                              renderbuffers_[0]);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                              renderbuffers_[1]);
-    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    target_.emplace(kWidth, kHeight);
+    ASSERT_TRUE(target_->Complete());
     renderer_ = std::make_unique<SceneRenderer>();
   }
 
   void TearDown() override {
     if (!window_) return;
     renderer_.reset();
-    glDeleteFramebuffers(1, &framebuffer_);
-    glDeleteRenderbuffers(2, renderbuffers_);
+    target_.reset();
   }
 
   void Draw(host::World& world) {
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    target_->Bind();
     renderer_->Draw(world, {kWidth, kHeight});
     ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
   }
 
   std::vector<unsigned char> Frame() {
     std::vector<unsigned char> pixels(kWidth * kHeight * 4);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    target_->Bind();
     glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
   }
 
   Pixel At(int x, int y) {
     unsigned char rgba[4] = {};
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    target_->Bind();
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return {rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f};
   }
@@ -84,8 +75,7 @@ class SceneRendererTest : public ::testing::Test {
 
   std::unique_ptr<GlWindow> window_;
   std::unique_ptr<SceneRenderer> renderer_;
-  GLuint framebuffer_ = 0;
-  GLuint renderbuffers_[2] = {};
+  std::optional<platform_testing::OffscreenTarget> target_;
 };
 
 host::Camera& AddCamera(host::World& world, const host::Vec3& at, const host::Vec3& lookAt) {
